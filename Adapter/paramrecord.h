@@ -232,8 +232,14 @@ public:
     quint32 uintAt(int offset) const;
 
     float chn(int chn, int field) const { return floatAt(m_layout->chnFieldOffset(chn, field)); }
-    float mixGain(int chn, int mode, int input) const { return floatAt(m_layout->mixGainOffset(chn, mode, input)); }
-    float mixFlag(int chn, int mode, int input) const { return floatAt(m_layout->mixFlagOffset(chn, mode, input)); }
+    float mixGain(int chn, int mode, int input) const
+    {
+        return floatAt(m_layout->mixGainOffset(chn, mode, input));
+    }
+    float mixFlag(int chn, int mode, int input) const
+    {
+        return floatAt(m_layout->mixFlagOffset(chn, mode, input));
+    }
     float pair(int chn, int mode, int field) const { return floatAt(m_layout->pairOffset(chn, mode, field)); }
     qint32 speakerType(int chn) const { return intAt(m_layout->speakerTypeOffset(chn)); }
     qint32 speakerParam(int chn) const { return intAt(m_layout->speakerParamOffset(chn)); }
@@ -267,12 +273,24 @@ public:
     bool setUIntAt(int offset, quint32 value);
 
     bool setChn(int chn, int field, float v) { return setFloatAt(m_layout->chnFieldOffset(chn, field), v); }
-    bool setMixGain(int chn, int mode, int input, float v) { return setFloatAt(m_layout->mixGainOffset(chn, mode, input), v); }
-    bool setMixFlag(int chn, int mode, int input, float v) { return setFloatAt(m_layout->mixFlagOffset(chn, mode, input), v); }
-    bool setPair(int chn, int mode, int field, float v) { return setFloatAt(m_layout->pairOffset(chn, mode, field), v); }
+    bool setMixGain(int chn, int mode, int input, float v)
+    {
+        return setFloatAt(m_layout->mixGainOffset(chn, mode, input), v);
+    }
+    bool setMixFlag(int chn, int mode, int input, float v)
+    {
+        return setFloatAt(m_layout->mixFlagOffset(chn, mode, input), v);
+    }
+    bool setPair(int chn, int mode, int field, float v)
+    {
+        return setFloatAt(m_layout->pairOffset(chn, mode, field), v);
+    }
     bool setSpeakerType(int chn, qint32 v) { return setIntAt(m_layout->speakerTypeOffset(chn), v); }
     bool setSpeakerParam(int chn, qint32 v) { return setIntAt(m_layout->speakerParamOffset(chn), v); }
-    bool setBand(int chn, int band, int field, float v) { return setFloatAt(m_layout->bandOffset(chn, band, field), v); }
+    bool setBand(int chn, int band, int field, float v)
+    {
+        return setFloatAt(m_layout->bandOffset(chn, band, field), v);
+    }
     bool setTailFloat(int field, float v) { return setFloatAt(m_layout->tailOffset(field), v); }
     bool setTailInt(int field, qint32 v) { return setIntAt(m_layout->tailOffset(field), v); }
     bool setTailUInt(int field, quint32 v) { return setUIntAt(m_layout->tailOffset(field), v); }

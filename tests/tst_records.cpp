@@ -485,7 +485,8 @@ void TstRecords::carryByteWrittenBack()
     I8O12Record other;
     I8O12Param::initParamRecord(other);
     PackedScene8x12 out;
-    QVERIFY(I8O12Param::packScene(out.data(), PackedScene8x12::kSize, other.data(), I8O12Record::kTotalBytes));
+    QVERIFY(I8O12Param::packScene(out.data(), PackedScene8x12::kSize, other.data(),
+                                  I8O12Record::kTotalBytes));
     for (int c = 0; c < 12; ++c)
         QCOMPARE(int(out.bytes[std::size_t(c * kPackedBlock + 9)]), 0x30 + 7 * c);
     QCOMPARE(PackedScene8x12::carryByte(12), 0);
@@ -542,7 +543,8 @@ void TstRecords::packedFormWithTail()
     QVERIFY(PackedScene8x12::packWithTail(longForm.data(), int(longForm.size()), source.data(),
                                           I8O12Record::kTotalBytes));
     PackedScene8x12 shortForm;
-    QVERIFY(I8O12Param::packScene(shortForm.data(), PackedScene8x12::kSize, source.data(), I8O12Record::kRecordBytes));
+    QVERIFY(I8O12Param::packScene(shortForm.data(), PackedScene8x12::kSize, source.data(),
+                                  I8O12Record::kRecordBytes));
     QVERIFY(std::memcmp(longForm.data(), shortForm.data(), std::size_t(kPacked)) == 0);
     QVERIFY(std::memcmp(longForm.data() + kPacked, source.tail(), 92) == 0);
 
