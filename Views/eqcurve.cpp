@@ -1,0 +1,263 @@
+#include "eqcurve.h"
+
+#include "eqbandmodel.h"
+
+#include <QDateTime>
+#include <QPainter>
+#include <QPen>
+
+namespace {
+
+constexpr int kChannelObjects = 16;   // the data model's channel objects, ids 0..15
+constexpr int kEqHandleSide = 11;     // design size of an EQ band handle
+constexpr int kFilterHandleSide = 7;  // design size of a crossover handle
+constexpr qint64 kDragPauseMs = 300;  // a longer pause starts a new throttle run
+constexpr int kHandleAlpha = 166;
+constexpr int kRingGrow = 3;
+constexpr int kFarPixel = 1 << 24;    // handle positions are held within this many pixels
+
+EqCurve::Clock g_clock = nullptr;
+// The time of the previous drag move, shared by all curves.
+qint64 g_dragClock = 0;
+bool g_dragClockSet = false;
+
+qint64 nowMs() { return g_clock ? g_clock() : QDateTime::currentMSecsSinceEpoch(); }
+
+// A handle coordinate as a whole pixel; far-off values are held where QRect arithmetic is safe.
+int pixel(float v) { return qBound(-kFarPixel, EqMath::truncToInt(v), kFarPixel); }
+
+} // namespace
+
+EqCurve::EqCurve(int channel, EqBandModel *model, EqAxisMapper *mapper)
+    : m_channel(channel), m_mapper(mapper ? mapper : &EqAxisMapper::instance()), m_model(model)
+{
+    EqCurvePoint::initFilterTable();
+    const int chn = (channel >= 0 && channel < kChannelObjects) ? channel : -1;
+    m_points.reserve(EqBandCount);
+    for (int band = 0; band < EqBandCount; ++band) {
+        m_points.push_back(std::make_unique<EqCurvePoint>(model, m_mapper));
+        m_points.back()->setBand(band, chn);
+        m_handleRects.append(QRect());
+    }
+    m_dirtyBands.reserve(EqBandCount + 1);
+}
+
+EqCurve::~EqCurve() = default;
+
+void EqCurve::setCurrent(bool current)
+{
+    m_current = current;
+    m_selectedHandle = -1;
+}
+
+EqCurvePoint *EqCurve::point(int band) const { return validBand(band) ? m_points[size_t(band)].get() : nullptr; }
+
+QRect EqCurve::handleRect(int band) const { return validBand(band) ? m_handleRects.at(band) : QRect(); }
+
+void EqCurve::markDirty(int band)
+{
+    // Each band at most once: an invisible curve keeps its flags across many model changes.
+    if (!validBand(band) || (m_dirtyMask & (quint64(1) << band)))
+        return;
+    m_dirtyMask |= quint64(1) << band;
+    m_dirtyBands.append(band);
+}
+
+void EqCurve::syncAll()
+{
+    for (int band = 0; band < EqBandCount; ++band)
+        syncBand(band);
+}
+
+void EqCurve::syncBand(int band)
+{
+    if (!validBand(band))
+        return;
+    m_points[size_t(band)]->updateHandle();
+    markDirty(band);
+}
+
+void EqCurve::updateAll()
+{
+    for (int band = 0; band < EqBandCount; ++band) {
+        EqCurvePoint *p = m_points[size_t(band)].get();
+        p->updateHandleAndResponse();
+        centerHandle(band, pixel(p->handleX()), pixel(p->handleY()));
+    }
+    sumResponse();
+}
+
+void EqCurve::relayout(double fontRatio)
+{
+    const int n = qMax(0, EqMath::truncToInt(m_mapper->plotWidth));
+    m_polyline.fill(QPoint(0, 0), n);
+    const int eqSide = qMax(0, EqMath::truncToInt(kEqHandleSide * fontRatio));
+    const int filterSide = qMax(0, EqMath::truncToInt(kFilterHandleSide * fontRatio));
+    for (int band = 0; band < EqBandCount; ++band) {
+        EqCurvePoint *p = m_points[size_t(band)].get();
+        p->resizeResponse(n);
+        const int side = band <= EqBandLast ? eqSide : filterSide;
+        m_handleRects[band] = QRect(pixel(p->handleX()), pixel(p->handleY()), side, side);
+    }
+    sumResponse();
+}
+
+void EqCurve::sumResponse()
+{
+    if (!(m_mapper->plotWidth > 0.0f))
+        return;
+    const int n = m_polyline.size();
+    thread_local std::vector<float> sum;
+    sum.assign(size_t(n), 0.0f);
+    if (!m_flat && m_model) {
+        // Band by band, so each column still adds its bands in the order 0..32.
+        for (int band = 0; band < EqBandCount; ++band) {
+            const EqCurvePoint *p = m_points[size_t(band)].get();
+            if (p->isSilent() || !(p->eqEnabled() > EqMath::kOnThreshold))
+                continue;
+            if (band <= EqBandLast) {
+                // All-pass bands change the phase only; their handles still show.
+                const int type = p->type();
+                if (type == 9 || type == 8)
+                    continue;
+            }
+            const std::vector<float> &r = p->response();
+            const int m = qMin(n, int(r.size()));
+            for (int i = 0; i < m; ++i)
+                sum[size_t(i)] += r[size_t(i)];
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        m_polyline[i] = QPoint(i, EqMath::truncToInt(sum[size_t(i)]));
+}
+
+void EqCurve::centerHandle(int band, int x, int y)
+{
+    if (!validBand(band))
+        return;
+    QRect &r = m_handleRects[band];
+    x = qBound(-kFarPixel, x, kFarPixel);
+    y = qBound(-kFarPixel, y, kFarPixel);
+    r.moveTo(x - (r.width() - 1) / 2, y - (r.height() - 1) / 2);
+}
+
+int EqCurve::hitTest(const QPoint &p) const
+{
+    for (int band = 0; band < EqBandCount; ++band) {
+        if (m_handleRects.at(band).contains(p, false)
+            && m_points[size_t(band)]->eqEnabled() > EqMath::kOnThreshold)
+            return band;
+    }
+    return -1;
+}
+
+void EqCurve::dragHandle(int band, int x, int y, bool commit)
+{
+    if (!validBand(band))
+        return;
+    m_selectedHandle = band;
+    const float freq = m_mapper->xToFreq(float(x));
+    const float gain = m_mapper->yToDb(float(y));
+
+    // Throttle: the first move after a pause (or after the clock went back) is sent, then every
+    // sendEvery-th move, and the release always.
+    const qint64 now = nowMs();
+    if (!g_dragClockSet) {
+        g_dragClock = now;
+        g_dragClockSet = true;
+    }
+    const qint64 elapsed = now - g_dragClock;
+    const int previous = (elapsed > kDragPauseMs || elapsed < 0) ? 0 : m_moveCount;
+    g_dragClock = now;
+    m_moveCount = previous + 1;
+    const bool send = commit || (m_sendEvery > 0 && previous % m_sendEvery == 0);
+
+    // A drag moves frequency and gain only: Q and the on value go back as they are.
+    EqCurvePoint *p = m_points[size_t(band)].get();
+    p->setParams(EqMath::truncToInt(freq), gain, p->q(), EqMath::truncToInt(p->eqEnabled()), send);
+    // The model's change signal has renewed the handle by now.
+    centerHandle(band, pixel(p->handleX()), pixel(p->handleY()));
+}
+
+void EqCurve::wheelBand(int band, float step, float *applied) { wheelBandSigned(band, true, step, applied); }
+
+void EqCurve::wheelBandSigned(int band, bool positive, float step, float *applied)
+{
+    if (m_wheelLock || !validBand(band))
+        return;
+    m_points[size_t(band)]->applyWheel(positive, step, applied);
+}
+
+void EqCurve::setGraphicLayout(bool lock)
+{
+    m_wheelLock = lock;
+    for (int band = 0; band <= EqBandLast; ++band) {
+        m_points[size_t(band)]->setFreq(ThirdOctaveFreqs[band]);
+        m_points[size_t(band)]->setQ(2.0f);
+    }
+}
+
+QVector<QPolygon> EqCurve::visibleRuns(const QVector<QPoint> &points, float floorY)
+{
+    QVector<QPolygon> runs;
+    QPolygon run;
+    for (const QPoint &p : points) {
+        if (float(p.y()) > floorY) {
+            run.append(p);
+        } else if (!run.isEmpty()) {
+            runs.append(run);
+            run.clear();
+        }
+    }
+    if (!run.isEmpty())
+        runs.append(run);
+    return runs;
+}
+
+void EqCurve::setClock(Clock clock) { g_clock = clock; }
+
+void EqCurve::paint(QPainter *painter, int draggedBand)
+{
+    if (!m_visible || !painter)
+        return;
+
+    markDirty(draggedBand);
+    for (int band : qAsConst(m_dirtyBands))
+        m_points[size_t(band)]->updateResponse();
+    m_dirtyBands.clear();
+    m_dirtyMask = 0;
+    sumResponse();
+
+    painter->save();
+    const bool selected = m_model && m_model->selectedChannelId() == m_channel;
+    const bool muted = m_model && !m_model->isChnEnabled(m_channel);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(QPen(m_color, selected ? 3 : 1, muted ? Qt::DotLine : Qt::SolidLine));
+    painter->setBrush(Qt::NoBrush);
+    // The curve is clipped at the bottom of the plot: points on or below -20 dB are left out.
+    for (const QPolygon &run : visibleRuns(m_polyline, m_mapper->dbToY(-20.0f)))
+        painter->drawPolyline(run);
+
+    if (m_current) {
+        QColor fill = m_color;
+        fill.setAlpha(kHandleAlpha);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        for (int band = 0; band < EqBandCount; ++band) {
+            const EqCurvePoint *p = m_points[size_t(band)].get();
+            centerHandle(band, pixel(p->handleX()), pixel(p->handleY()));
+            if (!(p->eqEnabled() >= EqMath::kOnThreshold))
+                continue;
+            if (band > EqBandLast)
+                painter->drawRect(m_handleRects.at(band));
+            else if (!m_flat)
+                painter->drawEllipse(m_handleRects.at(band));
+        }
+        if (validBand(m_selectedHandle)) {
+            painter->setPen(QPen(m_color, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawEllipse(m_handleRects.at(m_selectedHandle).adjusted(-kRingGrow, -kRingGrow, kRingGrow, kRingGrow));
+        }
+    }
+    painter->restore();
+}

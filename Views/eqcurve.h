@@ -1,0 +1,95 @@
+#pragma once
+
+#include "eqcurvepoint.h"
+
+#include <QColor>
+#include <QPoint>
+#include <QPolygon>
+#include <QRect>
+#include <QVector>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+// One output channel's curve in the response graph: the summed response of its 31 EQ bands and
+// two crossover filters, drawn as a polyline in the channel colour, and for the channel being
+// edited its 33 band handles. No Qt object identity: the graph owns one per channel.
+class EqCurve
+{
+public:
+    // model: the band values and setters (the data model); mapper null: the shared one.
+    EqCurve(int channel, EqBandModel *model, EqAxisMapper *mapper = nullptr);
+    ~EqCurve();
+    EqCurve(const EqCurve &) = delete;
+    EqCurve &operator=(const EqCurve &) = delete;
+
+    void setColor(const QColor &color) { m_color = color; }
+    QColor color() const { return m_color; }
+    void setCurrent(bool current);
+    bool isCurrent() const { return m_current; }
+    void setSelectedHandle(int band) { m_selectedHandle = band; }
+    int selectedHandle() const { return m_selectedHandle; }
+    void setVisible(bool visible) { m_visible = visible; }
+    bool isVisible() const { return m_visible; }
+    void setFlat(bool flat) { m_flat = flat; }
+    void resetMoveCount() { m_moveCount = 0; }
+    int channel() const { return m_channel; }
+
+    // Handles follow the model; the responses of the flagged bands follow at the next paint.
+    void syncAll();
+    void syncBand(int band);
+    // Every band's handle and response now, then the sum.
+    void updateAll();
+    // After a change of the plot geometry. fontRatio scales the handle sizes (the window's
+    // font ratio).
+    void relayout(double fontRatio);
+    void sumResponse();
+    void centerHandle(int band, int x, int y);
+
+    // The first band, in order 0..32, whose handle contains p (edges included) and that is on;
+    // -1 when none. EQ bands win over the crossover handles where they overlap.
+    int hitTest(const QPoint &p) const;
+    // One drag move (commit: the release) with x, y in plot pixels.
+    void dragHandle(int band, int x, int y, bool commit);
+    void wheelBand(int band, float step, float *applied);
+    void wheelBandSigned(int band, bool positive, float step, float *applied);
+    void setGraphicLayout(bool lock);
+
+    // The painter arrives translated to the plot origin with y pointing up.
+    void paint(QPainter *painter, int draggedBand);
+
+    EqCurvePoint *point(int band) const;
+    QRect handleRect(int band) const;
+    const QVector<QPoint> &polyline() const { return m_polyline; }
+    const QVector<int> &dirtyBands() const { return m_dirtyBands; }
+
+    // The maximal runs of consecutive points lying above floorY; the others are not drawn.
+    static QVector<QPolygon> visibleRuns(const QVector<QPoint> &points, float floorY);
+
+    // The drag clock reads wall-clock milliseconds through this; null restores the real clock.
+    using Clock = qint64 (*)();
+    static void setClock(Clock clock);
+
+private:
+    bool validBand(int band) const { return band >= 0 && band < EqBandCount; }
+    void markDirty(int band);
+
+    bool m_current = false;
+    QColor m_color;
+    int m_selectedHandle = -1;
+    int m_channel;
+    bool m_flat = false;
+    bool m_wheelLock = false;
+    EqAxisMapper *m_mapper;
+    std::vector<std::unique_ptr<EqCurvePoint>> m_points;
+    QVector<QRect> m_handleRects;
+    QVector<QPoint> m_polyline;
+    QVector<int> m_dirtyBands;
+    quint64 m_dirtyMask = 0; // bands already in m_dirtyBands
+    bool m_visible = false;
+    int m_moveCount = 0;
+    int m_sendEvery = 5;
+    EqBandModel *m_model;
+};
