@@ -82,6 +82,7 @@ private slots:
     void hostReports();
     void singleReplies_data();
     void singleReplies();
+    void everyCodeAnswered();
     void chunkedRead_data();
     void chunkedRead();
     void chunkedWriteAssembled();
@@ -243,6 +244,28 @@ void TestSim::singleReplies()
     QCOMPARE(le32(reply, 12), replyCode);
     const QByteArray got(reinterpret_cast<const char *>(reply.data()) + 16, expected.size());
     QCOMPARE(got.toHex(), expected.toHex());
+}
+
+void TestSim::everyCodeAnswered()
+{
+    int count = 0;
+    const sim::CodeInfo *table = sim::codeTable(&count);
+    for (int i = 0; i < count; ++i) {
+        const sim::CodeInfo &c = table[i];
+        std::vector<quint32> payload;
+        if (c.kind == sim::CodeKind::ChunkRead || c.kind == sim::CodeKind::ChunkWrite)
+            payload = {0, 10};
+        else if (c.kind == sim::CodeKind::Upload)
+            payload = {0, 8, 1, 2, 3, 4, 5, 6, 7, 8, 8, 0};
+        quint32 expected = c.code;
+        if (c.code == code::SpkTestGetDelay || c.code == code::SpkTestGetPhase)
+            expected = code::SpkTestGetResult;
+        else if (c.code == code::SweepData3)
+            expected = code::SweepData1;
+        const Bytes reply = roundTrip(report(c.code, payload));
+        QVERIFY2(replyValid(reply), c.name);
+        QVERIFY2(le32(reply, 12) == expected, c.name);
+    }
 }
 
 void TestSim::chunkedRead_data()
