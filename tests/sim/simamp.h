@@ -97,7 +97,7 @@ using Handler = std::function<std::vector<Bytes>(const Bytes &packet)>;
 struct Control {
     // Back to a fresh amplifier: product id 0x0103 present, faults, handlers and pacing off,
     // transcript emptied, default record, device information, model and scene names. Handles
-    // the program still holds stay open.
+    // the program still holds stay open, and the plug callbacks stay connected.
     static void reset();
 
     // Presence on the bus. plug() makes `productId` present and fires the plug callback;
@@ -125,7 +125,9 @@ struct Control {
     static void setHandler(uint32_t cmd, Handler handler);
     static void clearHandlers();
 
-    // Transcript, in both directions.
+    // Transcript, in both directions. A host report is recorded when written (a ShortWrite or
+    // FailWrite report never reaches the amplifier and is not), a reply when the host reads it
+    // (a dropped reply, or one still queued, is not).
     static std::vector<TranscriptEntry> transcript();
     static std::vector<TranscriptEntry> received(uint32_t cmd = 0); // host packets (valid or not), 0: all
     static void clearTranscript();
