@@ -1,0 +1,220 @@
+#include "hiddevice.h"
+
+#include "timescale.h"
+
+#include <QDebug>
+#include <QThread>
+#include <cwchar>
+#include <hidapi/hidapi.h>
+
+namespace {
+
+constexpr int kOpenPasses = 3;
+constexpr int kOpenPauseMs = 200;
+constexpr int kReadTimeoutMs = 1;
+constexpr size_t kStringChars = 256;
+
+// Serialises every hid_open and hid_close in the process and guards the flag below. Not
+// recursive on purpose: nothing that holds it calls back into this class.
+std::mutex g_openMutex;
+bool g_anyOpen = false; // guarded by g_openMutex
+
+QString fromWide(const wchar_t *text, size_t maxChars)
+{
+    if (!text)
+        return QString();
+    return QString::fromWCharArray(text, int(wcsnlen(text, maxChars)));
+}
+
+// hidapi's text for the last failure that had no handle (an open).
+QString openError()
+{
+    const QString text = fromWide(hid_error(nullptr), 1024);
+    return text.isEmpty() ? QStringLiteral("unknown error") : text;
+}
+
+void pauseBetweenOpens()
+{
+    QThread::msleep(ulong(TimeScale::scaled(kOpenPauseMs)));
+}
+
+} // namespace
+
+HidDevice::HidDevice() = default;
+
+HidDevice::~HidDevice()
+{
+    close();
+}
+
+bool HidDevice::open(ushort vendorId, const QList<int> &productIds)
+{
+    // Opening over an open handle would leak it and leave the process flag set for good.
+    close();
+    m_productId.store(0, std::memory_order_relaxed);
+
+    for (int pass = 0; pass < kOpenPasses; ++pass) {
+        {
+            std::lock_guard<std::mutex> lock(g_openMutex);
+            for (int id : productIds) {
+                if (g_anyOpen)
+                    continue; // another device holds the handle: leave the bus alone
+                if (id < 0 || id > 0xFFFF)
+                    continue;
+                hid_device *handle = hid_open(vendorId, ushort(id), nullptr);
+                if (!handle) {
+                    qDebug("HidDevice::open(): hid_open(%#06x, %#06x) failed: %s", vendorId, id,
+                           qPrintable(openError()));
+                    continue;
+                }
+                {
+                    std::lock_guard<std::mutex> handleLock(m_handleLock);
+                    m_handle = handle;
+                }
+                m_productId.store(id, std::memory_order_relaxed);
+                m_vendorId = vendorId;
+                g_anyOpen = true;
+                return true;
+            }
+        }
+        pauseBetweenOpens();
+    }
+    return false;
+}
+
+void HidDevice::close()
+{
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    closeLocked();
+    m_productId.store(0, std::memory_order_relaxed);
+}
+
+void HidDevice::closeLocked()
+{
+    std::lock_guard<std::mutex> handleLock(m_handleLock);
+    if (!m_handle)
+        return;
+    hid_close(m_handle);
+    m_handle = nullptr;
+    g_anyOpen = false;
+}
+
+bool HidDevice::reopen()
+{
+    // Held across the pauses, so no other device can slip in between the close and the open.
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    closeLocked();
+    const int id = productId();
+    if (id <= 0 || id > 0xFFFF)
+        return false; // never opened: a product id of 0 would open any device of the vendor
+
+    for (int attempt = 0; attempt < kOpenPasses; ++attempt) {
+        if (!g_anyOpen) {
+            if (hid_device *handle = hid_open(m_vendorId, ushort(id), nullptr)) {
+                std::lock_guard<std::mutex> handleLock(m_handleLock);
+                m_handle = handle;
+                g_anyOpen = true;
+                return true;
+            }
+            qDebug("HidDevice::reopen(): hid_open(%#06x, %#06x) failed: %s", m_vendorId, id,
+                   qPrintable(openError()));
+        }
+        pauseBetweenOpens();
+    }
+    return false;
+}
+
+bool HidDevice::isOpen() const
+{
+    std::lock_guard<std::mutex> handleLock(m_handleLock);
+    return m_handle != nullptr;
+}
+
+QString HidDevice::hidString(StringKind kind) const
+{
+    std::lock_guard<std::mutex> handleLock(m_handleLock);
+    if (!m_handle)
+        return QString();
+    wchar_t buffer[kStringChars] = {};
+    int result = -1;
+    switch (kind) {
+    case StringKind::Manufacturer:
+        result = hid_get_manufacturer_string(m_handle, buffer, kStringChars);
+        break;
+    case StringKind::Product:
+        result = hid_get_product_string(m_handle, buffer, kStringChars);
+        break;
+    case StringKind::Serial:
+        result = hid_get_serial_number_string(m_handle, buffer, kStringChars);
+        break;
+    }
+    if (result < 0) {
+        qDebug() << Q_FUNC_INFO << __LINE__ << productId() << lastError();
+        return QString();
+    }
+    buffer[kStringChars - 1] = 0;
+    return fromWide(buffer, kStringChars);
+}
+
+QString HidDevice::manufacturer() const
+{
+    return hidString(StringKind::Manufacturer);
+}
+
+QString HidDevice::product() const
+{
+    return hidString(StringKind::Product);
+}
+
+QString HidDevice::serialNumber() const
+{
+    return hidString(StringKind::Serial);
+}
+
+QString HidDevice::lastError() const
+{
+    return m_handle ? fromWide(hid_error(m_handle), 1024) : QString();
+}
+
+QString HidDevice::errorString() const
+{
+    std::lock_guard<std::mutex> handleLock(m_handleLock);
+    return lastError();
+}
+
+int HidDevice::write(const UCharBuffer &report)
+{
+    std::lock_guard<std::mutex> handleLock(m_handleLock);
+    if (!m_handle)
+        return -1;
+    const int result = hid_write(m_handle, report.constData(), size_t(report.size()));
+    if (result < 0)
+        qDebug() << Q_FUNC_INFO << __LINE__ << Qt::hex << productId() << lastError();
+    return result;
+}
+
+int HidDevice::read(unsigned char *buffer, int length)
+{
+    if (!buffer || length <= 0)
+        return -1;
+    std::lock_guard<std::mutex> handleLock(m_handleLock);
+    if (!m_handle)
+        return -1;
+    return hid_read(m_handle, buffer, size_t(length));
+}
+
+int HidDevice::readTimeout(unsigned char *buffer, int length)
+{
+    if (!buffer || length <= 0)
+        return -1;
+    std::lock_guard<std::mutex> handleLock(m_handleLock);
+    if (!m_handle)
+        return -1;
+    return hid_read_timeout(m_handle, buffer, size_t(length), kReadTimeoutMs);
+}
+
+bool HidDevice::anyOpen()
+{
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    return g_anyOpen;
+}
