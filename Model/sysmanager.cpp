@@ -1,0 +1,137 @@
+#include "sysmanager.h"
+
+#include "configmanger.h"
+#include "ucharbuffer.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QTranslator>
+
+namespace {
+
+const char *const kStyleSheets[] = {":/Resource/qss/common.qss", ":/Resource/qss/panels.qss"};
+const char *const kLanguageFiles[] = {"English.qm", "Chinese.qm", "German.qm"};
+constexpr int kLanguageCount = 3;
+constexpr int kBaseFontPixels = 14;
+
+SysManager *g_instance = nullptr;
+// Created on first use without a parent and never deleted: it must outlive every widget that
+// might still translate during shutdown.
+QTranslator *g_translator = nullptr;
+
+QString baseFontFamily() { return QStringLiteral("微软雅黑"); }
+
+} // namespace
+
+QFont SysManager::appFont;
+double SysManager::xRatio = 1.0;
+double SysManager::yRatio = 1.0;
+double SysManager::fontRatio = 1.0;
+QString SysManager::languageDir = QStringLiteral(":/Resource/language/");
+
+SysManager::SysManager(QObject *parent)
+    : QObject(parent)
+{
+    g_instance = this;
+    registerMetaType();
+    loadStyleSheet();
+    initFont();
+
+    // The device layer (DevManager, HidWatcher) is created here, before the settings.
+
+    ConfigManger::createInstance(this);
+
+    // Then the two device objects, DataManager, the main window and NewKeyControl, in that
+    // order; the translator below must be installed after the main window is shown.
+
+    loadLanguage();
+
+    // Last: restore the EQ channel set from the stored flags.
+}
+
+SysManager::~SysManager()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+SysManager *SysManager::instance() { return g_instance; }
+
+void SysManager::registerMetaType() { qRegisterMetaType<UCharBuffer>("UCharBuffer"); }
+
+QString SysManager::joinStyleSheets(const QStringList &paths)
+{
+    QString joined;
+    for (const QString &path : paths) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray bytes = file.readAll();
+        const int nul = bytes.indexOf('\0');
+        if (nul >= 0)
+            bytes.truncate(nul);
+        joined += QString::fromUtf8(bytes);
+    }
+    return joined;
+}
+
+void SysManager::loadStyleSheet()
+{
+    QStringList paths;
+    for (const char *path : kStyleSheets)
+        paths << QString::fromLatin1(path);
+    qApp->setStyleSheet(joinStyleSheets(paths));
+}
+
+void SysManager::initFont()
+{
+    // The family name is what the design uses; on Linux it is mapped to an installed CJK font
+    // so Chinese texts render.
+    QFont::insertSubstitution(baseFontFamily(), QStringLiteral("WenQuanYi Micro Hei"));
+    appFont = QFont(baseFontFamily());
+    appFont.setPixelSize(kBaseFontPixels);
+}
+
+void SysManager::setWindowRatio(double x, double y, double f)
+{
+    if (x == xRatio && y == yRatio && f == fontRatio)
+        return;
+    xRatio = x;
+    yRatio = y;
+    fontRatio = f;
+    emit windowRatioChanged();
+}
+
+void SysManager::setLanguage(int language)
+{
+    if (ConfigManger *config = ConfigManger::instance())
+        config->setLanguage(language);
+    loadLanguage();
+}
+
+void SysManager::loadLanguage()
+{
+    if (!g_translator)
+        g_translator = new QTranslator;
+
+    const ConfigManger *config = ConfigManger::instance();
+    const int language = config ? config->language() : 0;
+    const bool known = language >= 0 && language < kLanguageCount;
+
+    // A failed load leaves the translator empty; the source texts then show.
+    (void)g_translator->load(languageDir + QLatin1String(kLanguageFiles[known ? language : 0]));
+
+    // Taken out first so a repeated install never leaves the translator in Qt's list twice.
+    QCoreApplication::removeTranslator(g_translator);
+    if (!known)
+        return;
+    QCoreApplication::installTranslator(g_translator);
+    if (g_translator->isEmpty()) {
+        // Qt sends no language change for an empty translator; without one, views would keep
+        // the previous language's texts.
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+    }
+}
