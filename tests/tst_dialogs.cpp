@@ -110,9 +110,10 @@ class TstDialogs : public QObject
             break;
         case CloseMessageLater: {
             MsgBox::closeMessageLater(1000);
-            QTimer *timer = box->findChild<QTimer *>();
+            // The box may be gone by the time the wait looks again.
+            QPointer<QTimer> timer = box->findChild<QTimer *>();
             QVERIFY(timer->isActive());
-            QTRY_VERIFY(!timer->isActive());
+            QTRY_VERIFY(!timer || !timer->isActive());
             break;
         }
         }
