@@ -262,7 +262,8 @@ struct Control {
     // the reboot delays. The remote unit has the same loader under the Remote* codes and never
     // leaves the bus. A ready poll without a reset before it is answered too.
     static UpgradeStatus upgrade(bool remote = false);
-    // Ready polls left unanswered after each reset: 0 answers the first, -1 never answers.
+    // Ready polls left unanswered, counted from the last reset command (or reset()): 0 answers
+    // the first, -1 never answers.
     static void setLoaderReadyAfter(int polls, bool remote = false);
     // Whether the amplifier re-enumerates when it restarts: into the loader after AmpReset
     // (default off) and back into the application after the finish (default on).

@@ -7,7 +7,10 @@
 namespace sim {
 namespace {
 
-constexpr size_t kPartHeader = 8; // scene and part index (int32 each, or two bytes and two zeros)
+// A part: scene and part index (two int32, or two bytes and two zero bytes when packed), two
+// channel blocks, four zero bytes.
+constexpr size_t kPartHeader = 8;
+constexpr size_t kPackedPartHeader = 4;
 constexpr size_t kPartTrailer = 4;
 constexpr uint8_t kFactoryCarry = 0xA0; // plus the channel index: distinct, and never 0
 
@@ -140,8 +143,9 @@ int SceneStore::parts() const
 size_t SceneStore::partBytes(Form form) const
 {
     form = fit(form);
-    const size_t block = form == Form::Packed ? packed::kBlockBytes : blockBytes();
-    return kPartHeader + 2 * block + kPartTrailer;
+    if (form == Form::Packed)
+        return kPackedPartHeader + 2 * packed::kBlockBytes + kPartTrailer;
+    return kPartHeader + 2 * blockBytes() + kPartTrailer;
 }
 
 Bytes SceneStore::servePart(int n, int part, Form form) const
@@ -163,7 +167,8 @@ Bytes SceneStore::servePart(int n, int part, Form form) const
         if (c >= l_.channels)
             break;
         if (form == Form::Packed) {
-            packed::packBlock(s, c, carry_[size_t(n)][size_t(c)], out.data() + kPartHeader + packed::kBlockBytes * size_t(i));
+            packed::packBlock(s, c, carry_[size_t(n)][size_t(c)],
+                              out.data() + kPackedPartHeader + packed::kBlockBytes * size_t(i));
         } else {
             const auto from = s.begin() + long(l_.at(c, 0));
             std::copy(from, from + long(blockBytes()), out.begin() + long(kPartHeader + blockBytes() * size_t(i)));
@@ -187,7 +192,8 @@ bool SceneStore::storePart(int n, int part, const Bytes &data, Form form, Bytes 
         if (c >= l_.channels)
             break;
         if (form == Form::Packed) {
-            carry_[size_t(n)][size_t(c)] = packed::unpackBlock(data.data() + kPartHeader + packed::kBlockBytes * size_t(i), c, s);
+            const uint8_t *in = data.data() + kPackedPartHeader + packed::kBlockBytes * size_t(i);
+            carry_[size_t(n)][size_t(c)] = packed::unpackBlock(in, c, s);
         } else {
             const auto from = data.begin() + long(kPartHeader + blockBytes() * size_t(i));
             std::copy(from, from + long(blockBytes()), s.begin() + long(l_.at(c, 0)));
