@@ -805,6 +805,9 @@ void TestSim::parameterCommands()
             QFAIL(qPrintable(QString("byte %1: %2, expected %3").arg(off).arg(le32(after, int(off)), 8, 16, QChar('0'))
                                  .arg(le32(expected, int(off)), 8, 16, QChar('0'))));
     }
+    // The global block an 8-in/12-out amplifier serves is its live tail.
+    if (!subInfo && pid != 0x0103)
+        QVERIFY(readAll(code::GetGlobalParam, 96) == Bytes(after.begin() + t8(0), after.end()));
 }
 
 // ---- scenes ----
