@@ -30,8 +30,10 @@ void Timeline::run()
             continue;
         }
         const auto next = pending_.begin();
-        if (next->first > Clock::now()) {
-            changed_.wait_until(lock, next->first);
+        // A copy: wait_until reads the time again after waking, when clear() may have freed it.
+        const Clock::time_point due = next->first;
+        if (due > Clock::now()) {
+            changed_.wait_until(lock, due);
             continue;
         }
         Action action = std::move(next->second);
