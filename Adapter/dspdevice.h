@@ -274,6 +274,9 @@ protected:
     bool openHandle(const QList<int> &productIds);
     // Connects the watcher's arrival/removal signals of a family to connectDevice/closeDevice.
     void connectWatcher(int family);
+    // The sub-info and amplifier-information replies (CmdCode_DSP_GetSubInfo, CmdCode_AMP_GetInfo),
+    // called by doDataRecieved before the family's handler; false when the handling ends there.
+    bool handleMeasureReply(CmdCode cmd, const UCharBuffer &dat);
 
     QList<int> m_supportedModels;
     qint32 m_subInfo[12];
