@@ -1,6 +1,8 @@
 #include "sysmanager.h"
 
 #include "configmanger.h"
+#include "datamanager.h"
+#include "outputchannel.h"
 #include "ucharbuffer.h"
 
 #include <QApplication>
@@ -46,9 +48,11 @@ SysManager::SysManager(QObject *parent)
     // Then the two device objects, DataManager, the main window and NewKeyControl, in that
     // order; the translator below must be installed after the main window is shown.
 
+    DataManager::createInstance(this);
+
     loadLanguage();
 
-    // Last: restore the EQ channel set from the stored flags.
+    restoreEqChannels();
 }
 
 SysManager::~SysManager()
@@ -58,6 +62,27 @@ SysManager::~SysManager()
 }
 
 SysManager *SysManager::instance() { return g_instance; }
+
+void SysManager::restoreEqChannels()
+{
+    DataManager *model = DataManager::instance();
+    const ConfigManger *config = ConfigManger::instance();
+    if (!model || !config)
+        return;
+    const QList<bool> flags = config->eqLinks();
+    QList<OutputChannel *> set;
+    for (int i = 0; i < flags.size(); ++i) {
+        if (flags.at(i) && model->channel(i))
+            set << model->channel(i);
+    }
+    if (set.isEmpty()) {
+        model->setSelectedChannel(model->channel(0));
+        return;
+    }
+    model->setEQChannels(set);
+    // Moves that channel to the end of the set.
+    model->setSelectedChannel(set.first());
+}
 
 void SysManager::registerMetaType() { qRegisterMetaType<UCharBuffer>("UCharBuffer"); }
 
