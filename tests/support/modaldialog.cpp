@@ -89,7 +89,7 @@ ModalDialog &ModalDialog::arm(Answer answer)
 
 void ModalDialog::startNext()
 {
-    if (queue.isEmpty()) {
+    if (queue.isEmpty() && !closingAll) {
         timer.stop();
         return;
     }
@@ -101,6 +101,7 @@ void ModalDialog::disarm()
 {
     queue.clear();
     timer.stop();
+    closingAll = false;
 }
 
 QString ModalDialog::titleOf(QWidget *dialog)
@@ -144,6 +145,12 @@ bool ModalDialog::matches(QWidget *dialog, const Answer &answer) const
 void ModalDialog::poll()
 {
     if (queue.isEmpty()) {
+        if (closingAll) {
+            // After a failure nothing is answered any more, but no dialog may hold the test.
+            if (QWidget *dialog = QApplication::activeModalWidget())
+                closeByForce(dialog);
+            return;
+        }
         timer.stop();
         return;
     }
@@ -248,17 +255,23 @@ bool ModalDialog::apply(QWidget *dialog, const Answer &answer, QString *why)
 void ModalDialog::fail(const QString &why, QWidget *dialogToClose)
 {
     failures << why;
+    closingAll = true;
+    timer.start();
     if (QTest::currentTestFunction())
-        QTest::qFail(qPrintable(QStringLiteral("ModalDialog: ") + why), __FILE__, __LINE__);
+        // Through qVerify rather than qFail, so QEXPECT_FAIL applies to it as to any check.
+        QTest::qVerify(false, "ModalDialog", qPrintable(why), __FILE__, __LINE__);
     else
         qWarning("ModalDialog: %s", qPrintable(why));
     emit failedWith(why);
+    if (dialogToClose)
+        closeByForce(dialogToClose);
+}
 
-    // Closed past any refusal, so the blocking call returns.
-    if (dialogToClose) {
-        if (auto *dialog = qobject_cast<QDialog *>(dialogToClose))
-            dialog->done(1);
-        else
-            dialogToClose->close();
-    }
+// Past any refusal, so the blocking call returns.
+void ModalDialog::closeByForce(QWidget *dialog)
+{
+    if (auto *modal = qobject_cast<QDialog *>(dialog))
+        modal->done(1);
+    else
+        dialog->close();
 }

@@ -14,8 +14,9 @@ class QDialog;
 // Answers modal dialogs for a test. Arm it right before the call that blocks on a dialog: it
 // polls QApplication::activeModalWidget() from inside that call's event loop and answers the
 // dialog on top, one armed answer per dialog, in order. When no (matching) dialog comes
-// within the deadline it records a test failure and closes whatever modal dialog is up, so a
-// test never hangs on a dialog.
+// within the deadline it records a test failure and closes whatever modal dialog is up; from
+// then on, until disarm() or its end, it closes every modal dialog that comes, so a test never
+// hangs on a dialog.
 //
 // Works for the program's Dialog/MsgBox, QMessageBox and Qt's widget file dialog (the program
 // never uses native file dialogs). Outside a test function (e.g. in a child process) a failure
@@ -46,10 +47,11 @@ public:
     // For calls that must end by themselves; disarm() once they did.
     ModalDialog &guard(int deadlineMs = kDefaultDeadlineMs);
 
-    // Runs on the next dialog answered, just before the answer (to look at it).
+    // Looks at a dialog just before it is answered: chained after an answer it runs for that
+    // answer's dialog; called before any answer is armed, for the first one armed.
     ModalDialog &inspect(std::function<void(QWidget *)> look);
 
-    // Drops every armed answer without failing.
+    // Drops every armed answer without failing, and ends the closing after a failure.
     void disarm();
 
     int answeredCount() const { return answers; }
@@ -86,6 +88,7 @@ private:
     bool matches(QWidget *dialog, const Answer &answer) const;
     bool apply(QWidget *dialog, const Answer &answer, QString *why);
     void fail(const QString &why, QWidget *dialogToClose);
+    static void closeByForce(QWidget *dialog);
     void startNext();
 
     QTimer timer;
@@ -93,6 +96,7 @@ private:
     QQueue<Answer> queue;
     std::function<void(QWidget *)> nextLook;
     int answers = 0;
+    bool closingAll = false;
     QStringList failures;
     QString lastTitle;
     QString lastText;
