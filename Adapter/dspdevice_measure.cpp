@@ -430,8 +430,6 @@ bool DSPDevice::testDelayAndPhase(qreal value)
     m_measuring = true;
     MsgBox::showMessage(tr("Delay and phase testing is in progress ..."), QString(), false);
 
-    // A read that fails leaves its buffer zero: those channels come out as 0, and the test
-    // reports the failure instead of a result it never got.
     quint8 delays[kMeasureBytes] = {};
     quint8 phases[kMeasureBytes] = {};
     const bool delaysOk = m_transfer->request({CmdCode_PARAM_SpkTestGetDelay, CmdCode_PARAM_SpkTestGetResult},
@@ -447,6 +445,13 @@ bool DSPDevice::testDelayAndPhase(qreal value)
                                               false, kSpkTestReadTimeoutMs);
     if (!self)
         return false;
+    // Half a reading is no reading: without both, every channel reads 0 and the test reports
+    // the failure instead of a result it never got.
+    const bool ok = delaysOk && phasesOk;
+    if (!ok) {
+        std::memset(delays, 0, sizeof delays);
+        std::memset(phases, 0, sizeof phases);
+    }
 
     // A reply holds 12 words: the channels beyond have no values of their own and read 0.
     for (int i = 0; i < kChannels; ++i) {
@@ -468,7 +473,7 @@ bool DSPDevice::testDelayAndPhase(qreal value)
     m_measuring = false;
     MsgBox::showMessage(tr("Delay and phase testing is complete!"), QString(), true);
     MsgBox::closeMessageLater(kCompleteMessageMs);
-    return delaysOk && phasesOk;
+    return ok;
 }
 
 const SpeakerTestResult &DSPDevice::speakerTestResult(int chn) const

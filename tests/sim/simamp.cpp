@@ -34,6 +34,7 @@ uint32_t TranscriptEntry::payloadWord(int index) const
 void Control::reset()
 {
     Amplifier &a = amp();
+    a.timeline_.clear(); // before the lock: a restart under way may be waiting for it
     std::lock_guard<std::mutex> lock(a.mutex_);
     a.resetLocked();
     a.changed_.notify_all();
@@ -219,7 +220,10 @@ void Control::setBlob(uint32_t cmd, const Bytes &bytes)
 {
     Amplifier &a = amp();
     std::lock_guard<std::mutex> lock(a.mutex_);
-    a.blobs_[cmd] = bytes;
+    if (cmd == code::GetAllParam)
+        a.record_ = bytes;
+    else
+        a.blobs_[cmd] = bytes;
 }
 
 uint32_t Control::uploadTotalWords(uint32_t cmd)
@@ -313,6 +317,156 @@ void Control::setSceneName(int index, const std::string &name)
     auto slot = names.begin() + index * 32;
     std::fill(slot, slot + 32, 0);
     std::copy_n(name.begin(), std::min<size_t>(name.size(), 32), slot);
+}
+
+Bytes Control::record()
+{
+    return blob(code::GetAllParam);
+}
+
+void Control::setRecord(const Bytes &recordAndTail)
+{
+    setBlob(code::GetAllParam, recordAndTail);
+}
+
+Bytes Control::factoryRecord()
+{
+    Amplifier &a = amp();
+    std::lock_guard<std::mutex> lock(a.mutex_);
+    return record::initial(a.family_);
+}
+
+Bytes Control::subInfo()
+{
+    return blob(code::GetSubInfo);
+}
+
+Bytes Control::scene(int slot)
+{
+    Amplifier &a = amp();
+    std::lock_guard<std::mutex> lock(a.mutex_);
+    return a.scenes_->slot(slot);
+}
+
+void Control::setScene(int slot, const Bytes &rec)
+{
+    if (slot < 0 || slot >= record::kSceneSlots)
+        return;
+    Amplifier &a = amp();
+    std::lock_guard<std::mutex> lock(a.mutex_);
+    a.scenes_->setSlot(slot, rec);
+    a.scenes_->setMask(a.record_, a.scenes_->mask(a.record_) | 1u << slot);
+}
+
+uint32_t Control::sceneMask()
+{
+    Amplifier &a = amp();
+    std::lock_guard<std::mutex> lock(a.mutex_);
+    return a.scenes_->mask(a.record_);
+}
+
+void Control::setSceneMask(uint32_t mask)
+{
+    Amplifier &a = amp();
+    std::lock_guard<std::mutex> lock(a.mutex_);
+    a.scenes_->setMask(a.record_, mask);
+}
+
+int Control::defaultScene()
+{
+    Amplifier &a = amp();
+    std::lock_guard<std::mutex> lock(a.mutex_);
+    return a.scenes_->defaultScene(a.record_);
+}
+
+void Control::setDefaultScene(int slot)
+{
+    Amplifier &a = amp();
+    std::lock_guard<std::mutex> lock(a.mutex_);
+    a.scenes_->setDefaultScene(a.record_, slot);
+}
+
+uint8_t Control::sceneCarry(int slot, int channel)
+{
+    Amplifier &a = amp();
+    std::lock_guard<std::mutex> lock(a.mutex_);
+    return a.scenes_->carry(slot, channel);
+}
+
+void Control::setSceneCarry(int slot, int channel, uint8_t value)
+{
+    Amplifier &a = amp();
+    std::lock_guard<std::mutex> lock(a.mutex_);
+    a.scenes_->setCarry(slot, channel, value);
+}
+
+bool Control::packedScenes()
+{
+    Amplifier &a = amp();
+    std::lock_guard<std::mutex> lock(a.mutex_);
+    return a.sceneForm() == SceneStore::Form::Packed;
+}
+
+int Control::selectedScene()
+{
+    Amplifier &a = amp();
+    std::lock_guard<std::mutex> lock(a.mutex_);
+    return int(a.selectedScene_);
+}
+
+int Control::selectedPart()
+{
+    Amplifier &a = amp();
+    std::lock_guard<std::mutex> lock(a.mutex_);
+    return int(a.selectedPart_);
+}
+
+int Control::rejectedParts()
+{
+    Amplifier &a = amp();
+    std::lock_guard<std::mutex> lock(a.mutex_);
+    return a.rejectedParts_;
+}
+
+int Control::factoryResets()
+{
+    Amplifier &a = amp();
+    std::lock_guard<std::mutex> lock(a.mutex_);
+    return a.factoryResets_;
+}
+
+UpgradeStatus Control::upgrade(bool remote)
+{
+    Amplifier &a = amp();
+    std::lock_guard<std::mutex> lock(a.mutex_);
+    UpgradeStatus s = (remote ? a.remoteLoader_ : a.loader_).status();
+    auto it = a.blobs_.find(remote ? code::RemoteSendApp : code::SendApp);
+    if (it != a.blobs_.end())
+        s.image = it->second;
+    return s;
+}
+
+void Control::setLoaderReadyAfter(int polls, bool remote)
+{
+    Amplifier &a = amp();
+    std::lock_guard<std::mutex> lock(a.mutex_);
+    (remote ? a.remoteLoader_ : a.loader_).setReadyAfter(polls);
+}
+
+void Control::setReenumeration(bool onReset, bool onFinish)
+{
+    Amplifier &a = amp();
+    std::lock_guard<std::mutex> lock(a.mutex_);
+    a.reenumerateOnReset_ = onReset;
+    a.reenumerateOnFinish_ = onFinish;
+}
+
+void Control::setRebootDelays(int unplugAfterMs, int plugAfterMs)
+{
+    Amplifier &a = amp();
+    std::lock_guard<std::mutex> lock(a.mutex_);
+    a.unplugDelayMs_ = std::max(0, unplugAfterMs);
+    a.plugDelayMs_ = std::max(0, plugAfterMs);
 }
 
 void Control::setTrimLastChunk(bool on)

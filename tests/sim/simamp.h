@@ -15,14 +15,16 @@
 //                             "<ms since start> <H>|<A> <ok|BAD> <code> <64 bytes hex>"
 //                             (H> host to amplifier, A> amplifier to host)
 //   SIMAMP_PACING=1           one report per millisecond in each direction
-//   SIMAMP_DEVINFO=14:7,16:12 device-information bytes, offset:value pairs (decimal or 0x..)
+//   SIMAMP_DEVINFO=14:7,16:12 device-information bytes, offset:value pairs (decimal or 0x..);
+//                             2:1 makes the record version 0x0101 (packed 8-in/12-out scenes)
 //   SIMAMP_MODEL=Name         the model string of the model record
 // Under AddressSanitizer the preload also needs ASAN_OPTIONS=verify_asan_link_order=0.
 //
 // Threads: every function here and every hid_* function may be called from any thread. The plug
-// and unplug callbacks run on the thread that caused them (the caller of plug()/unplug(), or the
-// thread in hid_write when an UnplugMidTransfer fault fires), never under the model's lock; a
-// receiver in another thread should post to itself.
+// and unplug callbacks run on the thread that caused them (the caller of plug()/unplug(), the
+// thread in hid_write when an UnplugMidTransfer fault fires, or the amplifier's own timer thread
+// when it restarts after an upgrade), never under the model's lock; a receiver in another thread
+// should post to itself. reset() cancels a restart that is still to come.
 
 #include "simcodes.h"
 #include "simpacket.h"
@@ -74,12 +76,17 @@ enum class FaultKind {
     ShortWrite,       // hid_write reports fewer bytes than given; the report is lost
     FailWrite,        // hid_write returns -1; the report is lost
     ReadError,        // the next hid_read_timeout returns -1 (the reply stays queued)
-    UnplugMidTransfer // the device is unplugged instead of answering
+    UnplugMidTransfer, // the device is unplugged instead of answering
+    IgnoreRequest,     // the packet is in the transcript, but the amplifier neither acts on it nor answers
+    BadImageSum        // the check reply of an upgrade carries its sum plus `value` (1 when 0)
 };
 
 // A fault counts the host packets it applies to: StaleOffset and BadCount only chunked transfers,
-// WrongPartIndex only the first chunk request of a scene part, ShortWrite and FailWrite every
-// report written (valid or not), the others every valid packet.
+// WrongPartIndex only the first chunk request of a scene part, BadImageSum only GetCrc and
+// RemoteGetCrc, ShortWrite and FailWrite every report written (valid or not), the others every
+// valid packet. DropReply loses the reply of a command that took effect; IgnoreRequest is a
+// command that never took effect (a factory reset that does not happen, a loader that does not
+// answer).
 struct Fault {
     FaultKind kind;
     uint32_t cmd = 0;      // 0: any command
@@ -93,6 +100,32 @@ struct Fault {
 // it returns is sent as one reply: 64 bytes as a complete packet, fewer as a payload that the
 // amplifier frames with the request's code. Faults still apply to what it returns.
 using Handler = std::function<std::vector<Bytes>(const Bytes &packet)>;
+
+// Where the firmware loader of the amplifier (or of the remote unit) stands, and what it received.
+struct UpgradeStatus {
+    enum class Stage {
+        Application, // the normal firmware runs
+        Restarting,  // reset taken, on its way into the loader (off the bus when it re-enumerates)
+        Loader,      // the loader runs and answers ready polls
+        Receiving,   // image chunks arrived
+        Checked,     // the check was answered
+        Rebooting    // finished, off the bus, coming back with the application
+    };
+    Stage stage = Stage::Application;
+    int resets = 0;           // reset commands taken
+    int readyPolls = 0;       // ready polls since the last reset
+    int readyAnswers = 0;     // ready polls answered, in all
+    uint32_t totalWords = 0;  // word 10 of the last image chunk
+    Bytes image;              // what the image chunks assembled (whole words)
+    int checks = 0;
+    Bytes checkRecord;        // the 28 parameter bytes of the last check
+    uint32_t answeredSum = 0; // the sum the last check reply carried
+    int finishes = 0;
+    Bytes finishRecord;       // the 28 bytes of the last finish
+    bool finishGood = false;  // the last finish carried the right tag, and the size and sum of the image
+    Bytes installed;          // the image of the last good finish (its size in bytes)
+    int reboots = 0;          // re-enumerations completed (back on the bus)
+};
 
 struct Control {
     // Back to a fresh amplifier: product id 0x0103 present, faults, handlers and pacing off,
@@ -143,11 +176,12 @@ struct Control {
 
     // The amplifier's data behind each code. Chunked reads are served from it and chunked writes
     // and uploads assembled into it (a write starting at offset 0 starts it afresh); single reads
-    // answer its first 48 bytes. Defaults: GetAllParam the record and tail of the present family;
-    // GetGlobalParam its tail and ReadScene its record (both follow GetAllParam until set);
-    // GetDevInfo, GetModel, BootGetInfo, GetSceneNames, GetSubInfo, SweepData3 (400 float
-    // amplitudes), GetMicAmps, SpkTestGetDelay/Phase, GetReady, GetInfo, ReadScenePart (1996
-    // bytes; scene and part index follow the last SelectSceneRead).
+    // answer its first 48 bytes. GetAllParam is the live record (see record()). GetGlobalParam
+    // (the live tail), ReadScene (the selected slot) and ReadScenePart (the selected part of the
+    // selected slot, with scene and part index) come from the model until a test sets them,
+    // which serves the set bytes instead until reset(). Also kept: GetDevInfo, GetModel,
+    // BootGetInfo, GetSceneNames, GetSubInfo, SweepData3 (400 float amplitudes), GetMicAmps,
+    // SpkTestGetDelay/Phase, GetReady, GetInfo.
     static Bytes blob(uint32_t cmd);
     static void setBlob(uint32_t cmd, const Bytes &bytes);
     static uint32_t uploadTotalWords(uint32_t cmd); // word 10 of the last upload chunk of `cmd`
@@ -174,6 +208,69 @@ struct Control {
     // Answer a chunk read with no more words than the blob still has (at least 1). Off by
     // default: the amplifier answers the count asked for, zero-filled past the end.
     static void setTrimLastChunk(bool on);
+
+    // ---- The amplifier's parameter state ----
+    // Its live record and tail (what GetAllParam serves). Every parameter command changes it as
+    // the amplifier applies the payload: SetMasterVol/2, SetChnParam, SetInputVol, SetInputEnable,
+    // SetInputMask, SetEQ/HPF/LPF, SetSpeakerType, SetSource, SetDspMode, SetDefaultScene,
+    // SetRemoutMs; so do the scene commands and the factory reset. Channels, bands, inputs and
+    // modes outside the record's room (inputs: also beyond device information byte 17) change
+    // nothing. setRecord takes the bytes as they are (the same as setBlob(GetAllParam, ...)).
+    static Bytes record();
+    static void setRecord(const Bytes &recordAndTail);
+    static Bytes factoryRecord(); // what a factory reset restores for the present family
+    // The 12-word sub-info block (GetSubInfo); SetSubParam writes words 1..7, SetNoiseGate 8..11.
+    static Bytes subInfo();
+
+    // ---- Scenes ----
+    // Ten slots of the family's record (without tail). Empty and deleted slots hold the factory
+    // scene. The scene-present mask and the default scene are the tail's words of the live record.
+    // SaveScene stores the live record, sets the bit and makes it the default scene; LoadScene
+    // copies the slot over the live record (tail kept) and makes it the default; DeleteScene
+    // clears the bit and empties the slot (the default scene stays). A complete WriteScene, or the
+    // last of the parts, sets the bit. The transfer form of an 8-in/12-out amplifier follows the
+    // device information's record version: 0x0101 packed (6340 bytes, parts of 1064), otherwise
+    // the record (11908, parts of 1996); the 16-in/16-out amplifier always moves its record.
+    static Bytes scene(int slot);
+    static void setScene(int slot, const Bytes &record); // also sets the slot's bit
+    static uint32_t sceneMask();
+    static void setSceneMask(uint32_t mask);
+    static int defaultScene();
+    static void setDefaultScene(int slot);
+    // The carry byte (byte 9 of a packed channel block) the amplifier keeps per slot and channel.
+    // Factory value 0xA0 + channel; a packed write stores what it carries.
+    static uint8_t sceneCarry(int slot, int channel);
+    static void setSceneCarry(int slot, int channel, uint8_t value);
+    static bool packedScenes();   // the transfer form is the packed one
+    static int selectedScene();   // the last SelectScene, SelectSceneRead or SelectSceneWrite
+    static int selectedPart();
+    // Scene parts written whose own scene or part index did not match the selection: not stored.
+    static int rejectedParts();
+
+    // ---- Factory reset ----
+    // FactoryReset restores the factory record (keeping the tail's model id and version word),
+    // empties every slot (slot 0 present with the factory scene, default scene 0), and restores
+    // the factory scene names and sub-info block.
+    static int factoryResets();
+
+    // ---- Firmware upgrade ----
+    // AmpReset puts the amplifier into its loader; GetReady is answered (6 bytes) unless the
+    // loader is not ready yet; SendApp chunks assemble the image; GetCrc answers the record with
+    // the sum of what arrived; UpgradeEnd stores the image when tag, size and sum match, and, when
+    // the loader was running, the amplifier restarts into its application: once the host has read
+    // the finish reply it leaves the bus (unplug callback) and comes back (plug callback) after
+    // the reboot delays. The remote unit has the same loader under the Remote* codes and never
+    // leaves the bus. A ready poll without a reset before it is answered too.
+    static UpgradeStatus upgrade(bool remote = false);
+    // Ready polls left unanswered, counted from the last reset command (or reset()): 0 answers
+    // the first, -1 never answers.
+    static void setLoaderReadyAfter(int polls, bool remote = false);
+    // Whether the amplifier re-enumerates when it restarts: into the loader after AmpReset
+    // (default off) and back into the application after the finish (default on).
+    static void setReenumeration(bool onReset, bool onFinish);
+    // Real milliseconds: from the host reading the reply to leaving the bus (default 5), and off
+    // the bus until it is back (default 20).
+    static void setRebootDelays(int unplugAfterMs, int plugAfterMs);
 };
 
 } // namespace sim

@@ -42,7 +42,7 @@ FaultHits FaultTable::onWrite(uint32_t cmd)
     return hits;
 }
 
-FaultHits FaultTable::onPacket(uint32_t cmd, bool chunked, bool firstScenePart)
+FaultHits FaultTable::onPacket(uint32_t cmd, bool chunked, bool firstScenePart, bool imageCheck)
 {
     FaultHits hits;
     for (Entry &e : entries_) {
@@ -79,6 +79,13 @@ FaultHits FaultTable::onPacket(uint32_t cmd, bool chunked, bool firstScenePart)
             break;
         case FaultKind::UnplugMidTransfer:
             hits.unplug |= fires(e, cmd);
+            break;
+        case FaultKind::IgnoreRequest:
+            hits.ignore |= fires(e, cmd);
+            break;
+        case FaultKind::BadImageSum:
+            if (imageCheck && fires(e, cmd))
+                hits.sumOffset += e.fault.value ? e.fault.value : 1;
             break;
         }
     }

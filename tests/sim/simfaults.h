@@ -17,6 +17,8 @@ struct FaultHits {
     bool wrongPart = false;
     bool readError = false;
     bool unplug = false;
+    bool ignore = false;
+    uint32_t sumOffset = 0; // added to the sum of an upgrade check reply
     int delayMs = 0;
 };
 
@@ -29,7 +31,7 @@ public:
     // A report as the host writes it, before the amplifier looks at it.
     FaultHits onWrite(uint32_t cmd);
     // A valid packet about to be answered.
-    FaultHits onPacket(uint32_t cmd, bool chunked, bool firstScenePart);
+    FaultHits onPacket(uint32_t cmd, bool chunked, bool firstScenePart, bool imageCheck);
 
 private:
     struct Entry {

@@ -1,5 +1,7 @@
 #include "simmodel.h"
 
+#include "simparams.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -10,10 +12,11 @@
 namespace sim {
 namespace {
 
-constexpr int kSceneSlots = 10;
+constexpr int kSceneSlots = record::kSceneSlots;
 constexpr int kSceneNameBytes = 32;
-constexpr size_t kScenePartRecordForm = 1996;
 constexpr size_t kScenePartPackedForm = 1064;
+constexpr uint16_t kPackedRecordVersion = 0x0101;
+constexpr size_t kUpgradeRecordBytes = 28;
 constexpr int kSweepPoints = 400;
 constexpr uint32_t kMaxUploadWords = 1u << 22; // 16 MiB: more than any image, less than a bad total
 const auto kPace = std::chrono::milliseconds(1);
@@ -23,6 +26,26 @@ uint32_t bits(float v)
     uint32_t u;
     std::memcpy(&u, &v, sizeof u);
     return u;
+}
+
+Bytes factoryNames()
+{
+    Bytes names(kSceneSlots * kSceneNameBytes, 0);
+    for (int i = 0; i < kSceneSlots; ++i) {
+        const std::string n = record::factoryName(i);
+        std::copy(n.begin(), n.end(), names.begin() + i * kSceneNameBytes);
+    }
+    return names;
+}
+
+Bytes factorySubInfo()
+{
+    Bytes sub(48, 0);
+    packet::putU32(sub, 8, 2);                  // mix source
+    packet::putU32(sub, 36, bits(-100.0f));     // noise-gate threshold
+    packet::putU32(sub, 40, bits(50.0f));       // noise-gate delay
+    packet::putU32(sub, 44, bits(50.0f));       // noise-gate parameter 3
+    return sub;
 }
 
 Bytes devInfoFor(record::Family f)
@@ -144,6 +167,12 @@ void Amplifier::resetLocked()
     replySequence_ = 0;
     selectedScene_ = 0;
     selectedPart_ = 0;
+    ++generation_;
+    pendingRestart_ = Restart::None;
+    reenumerateOnReset_ = false;
+    reenumerateOnFinish_ = true;
+    unplugDelayMs_ = 5;
+    plugDelayMs_ = 20;
     for (auto &h : handles_) {
         h.second.queue.clear();
         h.second.readErrors = 0;
@@ -159,7 +188,12 @@ void Amplifier::loadFamilyDefaults(uint16_t productId)
     const bool big = family_ == record::Family::I16O16;
     blobs_.clear();
     uploadTotals_.clear();
-    blobs_[code::GetAllParam] = record::initial(family_);
+    record_ = record::initial(family_);
+    scenes_ = std::make_unique<SceneStore>(family_);
+    loader_.clear();
+    remoteLoader_.clear();
+    factoryResets_ = 0;
+    rejectedParts_ = 0;
     blobs_[code::GetDevInfo] = devInfoFor(family_);
     blobs_[code::GetModel] = textRecord(big ? "Halvo-12" : "Varn 6", 32);
     Bytes boot(32);
@@ -167,19 +201,8 @@ void Amplifier::loadFamilyDefaults(uint16_t productId)
         boot[i] = uint8_t(0xB0 + i);
     blobs_[code::BootGetInfo] = boot;
 
-    Bytes names(kSceneSlots * kSceneNameBytes, 0);
-    for (int i = 0; i < kSceneSlots; ++i) {
-        const std::string n = "Scene " + std::to_string(i + 1);
-        std::copy(n.begin(), n.end(), names.begin() + i * kSceneNameBytes);
-    }
-    blobs_[code::GetSceneNames] = names;
-
-    Bytes sub(48, 0);
-    packet::putU32(sub, 8, 2);                  // mix source
-    packet::putU32(sub, 36, bits(-100.0f));     // noise-gate threshold
-    packet::putU32(sub, 40, bits(50.0f));       // noise-gate delay
-    packet::putU32(sub, 44, bits(50.0f));       // noise-gate parameter 3
-    blobs_[code::GetSubInfo] = sub;
+    blobs_[code::GetSceneNames] = factoryNames();
+    blobs_[code::GetSubInfo] = factorySubInfo();
 
     Bytes sweep;
     for (int i = 0; i < kSweepPoints; ++i)
@@ -193,7 +216,6 @@ void Amplifier::loadFamilyDefaults(uint16_t productId)
     blobs_[code::GetInfo] = Bytes(48, 0);
     blobs_[code::GetReady] = Bytes{1, 0, 0, 0, 0, 0};
     blobs_[code::RemoteGetReady] = Bytes{1, 0, 0, 0, 0, 0};
-    blobs_[code::ReadScenePart] = Bytes(kScenePartRecordForm, 0);
 }
 
 void Amplifier::configureFromEnvironment()
@@ -383,9 +405,12 @@ int Amplifier::write(hid_device *dev, const unsigned char *data, size_t length)
     const bool chunked = info && (info->kind == CodeKind::ChunkRead || info->kind == CodeKind::ChunkWrite ||
                                   info->kind == CodeKind::Upload);
     const bool firstScenePart = cmd == code::ReadScenePart && packet::payloadWord(pkt, 0) == 0;
-    const FaultHits hits = faults_.onPacket(cmd, chunked, firstScenePart);
+    const bool imageCheck = cmd == code::GetCrc || cmd == code::RemoteGetCrc;
+    const FaultHits hits = faults_.onPacket(cmd, chunked, firstScenePart, imageCheck);
     if (hits.readError)
         ++h->readErrors;
+    if (hits.ignore)
+        return int(length); // lost on its way in: nothing happens, nothing comes back
     if (hits.unplug) {
         makeDeadLocked();
         const uint16_t pid = h->productId;
@@ -409,10 +434,15 @@ int Amplifier::write(hid_device *dev, const unsigned char *data, size_t length)
         for (const Bytes &r : out)
             replies.push_back(r.size() == size_t(packet::kSize) ? r : reply(cmd, r));
     } else {
-        replies = answer(pkt);
+        replies = answer(pkt, hits);
     }
-    if (hits.drop)
+    const Restart restart = pendingRestart_;
+    pendingRestart_ = Restart::None;
+    if (hits.drop || replies.empty()) {
+        if (restart != Restart::None)
+            scheduleRestart(restart); // it restarts all the same; nobody hears the reply
         return int(length);
+    }
 
     for (Bytes &r : replies) {
         bool touched = false;
@@ -443,7 +473,7 @@ int Amplifier::write(hid_device *dev, const unsigned char *data, size_t length)
             packet::putU32(r, 8, packet::word(r, 2) + 1);
     }
 
-    for (Bytes &r : replies) {
+    for (size_t i = 0; i < replies.size(); ++i) {
         auto due = Clock::now();
         if (pacing_) {
             due = std::max(due + kPace, lastReplyDue_ + kPace);
@@ -452,7 +482,8 @@ int Amplifier::write(hid_device *dev, const unsigned char *data, size_t length)
         due += std::chrono::milliseconds(hits.delayMs);
         auto pos = std::upper_bound(h->queue.begin(), h->queue.end(), due,
                                     [](Clock::time_point t, const Reply &q) { return t < q.due; });
-        h->queue.insert(pos, Reply{std::move(r), due});
+        const Restart after = i + 1 == replies.size() ? restart : Restart::None;
+        h->queue.insert(pos, Reply{std::move(replies[i]), due, after});
     }
     changed_.notify_all();
     return int(length);
@@ -483,6 +514,8 @@ int Amplifier::read(hid_device *dev, unsigned char *data, size_t length, int tim
             Reply r = std::move(h->queue.front());
             h->queue.pop_front();
             record(false, r.packet, packet::hostValid(r.packet));
+            if (r.restart != Restart::None)
+                scheduleRestart(r.restart);
             const size_t n = std::min(length, r.packet.size());
             if (data && n)
                 std::memcpy(data, r.packet.data(), n);
@@ -616,38 +649,63 @@ Bytes Amplifier::reply(uint32_t cmd, const Bytes &payload)
     return packet::frame(++replySequence_, cmd, payload);
 }
 
+SceneStore::Form Amplifier::sceneForm() const
+{
+    if (family_ != record::Family::I8O12)
+        return SceneStore::Form::Record;
+    auto it = blobs_.find(code::GetDevInfo);
+    const Bytes info = it == blobs_.end() ? Bytes() : it->second;
+    const uint32_t version = packet::getU32(info, devinfo::RecordVersion) & 0xFFFFu;
+    return version == kPackedRecordVersion ? SceneStore::Form::Packed : SceneStore::Form::Record;
+}
+
+int Amplifier::inputCount() const
+{
+    auto it = blobs_.find(code::GetDevInfo);
+    return it == blobs_.end() || it->second.size() <= size_t(devinfo::Inputs) ? 0 : it->second[devinfo::Inputs];
+}
+
+UpgradeLoader &Amplifier::loaderFor(uint32_t cmd)
+{
+    switch (cmd) {
+    case code::RemoteSendApp:
+    case code::RemoteUpgradeEnd:
+    case code::RemoteGetCrc:
+    case code::RemoteReset:
+    case code::RemoteGetReady:
+        return remoteLoader_;
+    default:
+        return loader_;
+    }
+}
+
 Bytes Amplifier::servedBlob(uint32_t cmd) const
 {
+    if (cmd == code::GetAllParam)
+        return record_;
     auto it = blobs_.find(cmd);
-    if (it != blobs_.end()) {
-        if (cmd != code::ReadScenePart)
-            return it->second;
-        Bytes part = it->second;
-        if (part.size() == kScenePartPackedForm) {
-            part[0] = uint8_t(selectedScene_);
-            part[1] = uint8_t(selectedPart_);
-        } else if (part.size() >= 8) {
-            packet::putU32(part, 0, selectedScene_);
-            packet::putU32(part, 4, selectedPart_);
-        }
-        return part;
+    if (it != blobs_.end())
+        return it->second; // what a test set takes the model's place
+    switch (cmd) {
+    case code::GetGlobalParam: {
+        const size_t rec = record::recordBytes(family_);
+        return record_.size() > rec ? Bytes(record_.begin() + long(rec), record_.end()) : Bytes();
     }
-    const size_t rec = record::recordBytes(family_);
-    auto all = blobs_.find(code::GetAllParam);
-    if (all == blobs_.end())
+    case code::ReadScene:
+        return scenes_->serve(int(selectedScene_), sceneForm());
+    case code::ReadScenePart:
+        return scenes_->servePart(int(selectedScene_), int(selectedPart_), sceneForm());
+    default:
         return {};
-    const Bytes &whole = all->second;
-    if (cmd == code::GetGlobalParam && whole.size() >= rec)
-        return Bytes(whole.begin() + long(rec), whole.end());
-    if (cmd == code::ReadScene)
-        return Bytes(whole.begin(), whole.begin() + long(std::min(rec, whole.size())));
-    return {};
+    }
 }
 
 bool Amplifier::packedScenePart() const
 {
     auto it = blobs_.find(code::ReadScenePart);
-    return it != blobs_.end() && it->second.size() == kScenePartPackedForm;
+    if (it != blobs_.end())
+        return it->second.size() == kScenePartPackedForm;
+    return sceneForm() == SceneStore::Form::Packed;
 }
 
 Bytes Amplifier::chunkReadReply(uint32_t cmd, uint32_t offset, uint32_t asked)
@@ -667,19 +725,14 @@ Bytes Amplifier::chunkReadReply(uint32_t cmd, uint32_t offset, uint32_t asked)
     return reply(cmd, payload);
 }
 
-Bytes Amplifier::singleReadPayload(uint32_t cmd, const Bytes &request)
+Bytes Amplifier::singleReadPayload(uint32_t cmd, const Bytes &request, uint32_t sumOffset)
 {
     if (cmd == code::GetCrc || cmd == code::RemoteGetCrc) {
         // The check record comes back with the sum over the whole words of what was received.
-        Bytes check(request.begin() + 16, request.begin() + 16 + 28);
+        const Bytes param(request.begin() + 16, request.begin() + 16 + long(kUpgradeRecordBytes));
         auto it = blobs_.find(cmd == code::GetCrc ? code::SendApp : code::RemoteSendApp);
         const Bytes image = it == blobs_.end() ? Bytes() : it->second;
-        const size_t size = std::min<size_t>(packet::getU32(check, 8), image.size());
-        uint32_t sum = 0;
-        for (size_t w = 0; w < size / 4; ++w)
-            sum += packet::getU32(image, w * 4);
-        packet::putU32(check, 12, sum);
-        return check;
+        return loaderFor(cmd).onCheck(param, image, sumOffset);
     }
     if (cmd == code::SweepData1 || cmd == code::SweepData2 || cmd == code::SweepData3) {
         const uint32_t start = packet::payloadWord(request, 0);
@@ -697,32 +750,102 @@ Bytes Amplifier::singleReadPayload(uint32_t cmd, const Bytes &request)
     return b;
 }
 
+void Amplifier::factoryResetLocked()
+{
+    const record::Layout &l = record::layout(family_);
+    Bytes fresh = record::initial(family_);
+    // The amplifier's identity survives: its model id and firmware version.
+    record::setWord(fresh, l.tail(l.tailModel), record::getWord(record_, l.tail(l.tailModel)));
+    record::setWord(fresh, l.tail(l.tailVersion), record::getWord(record_, l.tail(l.tailVersion)));
+    record_ = fresh;
+    scenes_->reset(fresh);
+    blobs_[code::GetSceneNames] = factoryNames();
+    blobs_[code::GetSubInfo] = factorySubInfo();
+    ++factoryResets_;
+}
+
 void Amplifier::applyCommand(uint32_t cmd, const Bytes &request)
 {
+    const Bytes payload(request.begin() + 16, request.end());
+    const auto scene = int32_t(packet::getU32(payload, 0));
+    if (ParamApplier(family_).apply(cmd, payload, inputCount(), record_))
+        return;
+    if (ParamApplier::applySubInfo(cmd, payload, blobs_[code::GetSubInfo]))
+        return;
+
     switch (cmd) {
     case code::SetSceneName: {
-        const uint32_t index = packet::payloadWord(request, 0);
+        const uint32_t index = packet::getU32(payload, 0);
         if (index < uint32_t(kSceneSlots)) {
             Bytes &names = blobs_[code::GetSceneNames];
             names.resize(kSceneSlots * kSceneNameBytes, 0);
-            std::copy_n(request.begin() + 20, kSceneNameBytes, names.begin() + index * kSceneNameBytes);
+            std::copy_n(payload.begin() + 4, kSceneNameBytes, names.begin() + index * kSceneNameBytes);
         }
         break;
     }
     case code::SelectScene:
-        selectedScene_ = packet::payloadWord(request, 0);
+        selectedScene_ = packet::getU32(payload, 0);
         break;
     case code::SelectSceneRead:
     case code::SelectSceneWrite:
-        selectedScene_ = packet::payloadWord(request, 0);
-        selectedPart_ = packet::payloadWord(request, 1);
+        selectedScene_ = packet::getU32(payload, 0);
+        selectedPart_ = packet::getU32(payload, 4);
+        break;
+    case code::SaveScene:
+        scenes_->save(scene, record_);
+        break;
+    case code::LoadScene:
+        scenes_->recall(scene, record_);
+        break;
+    case code::DeleteScene:
+        scenes_->remove(scene, record_);
+        break;
+    case code::FactoryReset:
+        factoryResetLocked();
+        break;
+    case code::AmpReset:
+        loader_.onReset();
+        if (reenumerateOnReset_) {
+            loader_.onRestarting();
+            pendingRestart_ = Restart::IntoLoader;
+        }
+        break;
+    case code::RemoteReset:
+        remoteLoader_.onReset();
+        break;
+    case code::UpgradeEnd:
+        if (loader_.onFinish(payload, blobs_[code::SendApp]) && reenumerateOnFinish_) {
+            loader_.onRebooting();
+            pendingRestart_ = Restart::IntoApplication;
+        }
+        break;
+    case code::RemoteUpgradeEnd:
+        remoteLoader_.onFinish(payload, blobs_[code::RemoteSendApp]);
         break;
     default:
         break;
     }
 }
 
-std::vector<Bytes> Amplifier::answer(const Bytes &request)
+// A scene write counts once its last word is in; a shorter write stays in its blob only.
+void Amplifier::chunkWritten(uint32_t cmd, uint32_t offset, uint32_t count)
+{
+    if (cmd != code::WriteScene && cmd != code::WriteScenePart)
+        return;
+    const SceneStore::Form form = sceneForm();
+    const size_t bytes = cmd == code::WriteScene ? scenes_->sceneBytes(form) : scenes_->partBytes(form);
+    const uint64_t words = (bytes + 3) / 4;
+    if (offset >= words || uint64_t(offset) + count < words)
+        return;
+    Bytes data = blobs_[cmd];
+    data.resize(bytes, 0);
+    if (cmd == code::WriteScene)
+        scenes_->store(int(selectedScene_), data, form, record_);
+    else if (!scenes_->storePart(int(selectedScene_), int(selectedPart_), data, form, record_))
+        ++rejectedParts_;
+}
+
+std::vector<Bytes> Amplifier::answer(const Bytes &request, const FaultHits &hits)
 {
     const uint32_t cmd = packet::word(request, 3);
     const CodeInfo *info = codeInfo(cmd);
@@ -752,6 +875,10 @@ std::vector<Bytes> Amplifier::answer(const Bytes &request)
             uploadTotals_[cmd] = packet::payloadWord(request, 10);
         for (uint32_t i = 0; i < n && offset + i < kMaxUploadWords; ++i)
             packet::putU32(b, (size_t(offset) + i) * 4, packet::payloadWord(request, 2 + int(i)));
+        if (upload)
+            loaderFor(cmd).onChunk(uploadTotals_[cmd]);
+        else
+            chunkWritten(cmd, offset, n);
         Bytes echo;
         packet::putU32(echo, 0, offset);
         packet::putU32(echo, 4, count);
@@ -759,18 +886,60 @@ std::vector<Bytes> Amplifier::answer(const Bytes &request)
     }
     case CodeKind::SingleRead:
     case CodeKind::ReplyOnly: {
+        if ((cmd == code::GetReady || cmd == code::RemoteGetReady) && !loaderFor(cmd).onReadyPoll())
+            return {}; // the loader is not up yet
         uint32_t replyCode = cmd;
         if (cmd == code::SpkTestGetDelay || cmd == code::SpkTestGetPhase)
             replyCode = code::SpkTestGetResult;
         else if (cmd == code::SweepData3)
             replyCode = code::SweepData1;
-        return {reply(replyCode, singleReadPayload(cmd, request))};
+        return {reply(replyCode, singleReadPayload(cmd, request, hits.sumOffset))};
     }
     case CodeKind::Command:
         applyCommand(cmd, request);
         return {reply(cmd, Bytes(request.begin() + 16, request.end()))};
     }
     return {};
+}
+
+// ---- restarting ----
+
+void Amplifier::scheduleRestart(Restart restart)
+{
+    const uint64_t generation = generation_;
+    timeline_.post(Clock::now() + std::chrono::milliseconds(unplugDelayMs_),
+                   [this, generation, restart] { leaveBus(generation, restart); });
+}
+
+void Amplifier::leaveBus(uint64_t generation, Restart restart)
+{
+    uint16_t pid = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (generation != generation_ || present_ == 0)
+            return;
+        pid = present_;
+        makeDeadLocked();
+        if (restart == Restart::IntoLoader)
+            loader_.onRestarting();
+        else
+            loader_.onRebooting();
+        timeline_.post(Clock::now() + std::chrono::milliseconds(plugDelayMs_),
+                       [this, generation, pid] { backOnBus(generation, pid); });
+    }
+    fireCallback(false, pid);
+}
+
+void Amplifier::backOnBus(uint64_t generation, uint16_t pid)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (generation != generation_ || present_ != 0)
+            return; // reset, or a test put something else on the bus meanwhile
+        present_ = pid;
+        loader_.onBackOnBus();
+    }
+    fireCallback(true, pid);
 }
 
 } // namespace sim

@@ -7,6 +7,9 @@
 #include "simamp.h"
 #include "simfaults.h"
 #include "simrecord.h"
+#include "simscenes.h"
+#include "simtimeline.h"
+#include "simupgrade.h"
 
 #include <hidapi.h>
 
@@ -52,9 +55,12 @@ public:
 private:
     friend struct Control;
 
+    // A restart the amplifier goes through once the host has read the reply that caused it.
+    enum class Restart { None, IntoLoader, IntoApplication };
     struct Reply {
         Bytes packet;
         Clock::time_point due;
+        Restart restart = Restart::None;
     };
     struct Handle {
         uint16_t productId = 0;
@@ -77,13 +83,23 @@ private:
     void record(bool fromHost, const Bytes &pkt, bool valid);
 
     // Replies of the built-in model to one valid host packet.
-    std::vector<Bytes> answer(const Bytes &request);
+    std::vector<Bytes> answer(const Bytes &request, const FaultHits &hits);
     Bytes chunkReadReply(uint32_t cmd, uint32_t offset, uint32_t asked);
-    Bytes singleReadPayload(uint32_t cmd, const Bytes &request);
+    Bytes singleReadPayload(uint32_t cmd, const Bytes &request, uint32_t sumOffset);
     void applyCommand(uint32_t cmd, const Bytes &request);
+    void chunkWritten(uint32_t cmd, uint32_t offset, uint32_t count);
     Bytes servedBlob(uint32_t cmd) const;
     bool packedScenePart() const;
+    SceneStore::Form sceneForm() const;
+    int inputCount() const;
+    UpgradeLoader &loaderFor(uint32_t cmd);
+    void factoryResetLocked();
     Bytes reply(uint32_t cmd, const Bytes &payload);
+
+    // Leaving the bus and coming back, on the timeline, unless reset() came in between.
+    void scheduleRestart(Restart restart);
+    void leaveBus(uint64_t generation, Restart restart);
+    void backOnBus(uint64_t generation, uint16_t pid);
 
     void fireCallback(bool plugged, uint16_t pid);
 
@@ -103,6 +119,19 @@ private:
     FaultTable faults_;
     std::map<uint32_t, Handler> handlers_;
     std::map<uint32_t, Bytes> blobs_;
+    Bytes record_; // live record and tail
+    std::unique_ptr<SceneStore> scenes_;
+    UpgradeLoader loader_{20190707};
+    UpgradeLoader remoteLoader_{20210730};
+    int factoryResets_ = 0;
+    int rejectedParts_ = 0;
+    Restart pendingRestart_ = Restart::None; // set by a command, taken by its reply
+    bool reenumerateOnReset_ = false;
+    bool reenumerateOnFinish_ = true;
+    int unplugDelayMs_ = 5;
+    int plugDelayMs_ = 20;
+    uint64_t generation_ = 0; // bumped by reset(): restarts still to come are void
+    Timeline timeline_;
     std::map<uint32_t, uint32_t> uploadTotals_;
     uint32_t selectedScene_ = 0;
     uint32_t selectedPart_ = 0;
