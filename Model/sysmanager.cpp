@@ -1,9 +1,8 @@
 #include "sysmanager.h"
 
 #include "configmanger.h"
-#include "datamanager.h"
-#include "outputchannel.h"
 #include "ucharbuffer.h"
+#include "datamanager.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -396,7 +396,7 @@ private slots:
         QCOMPARE(model->eqMode(5, 4), 9);
         QCOMPARE(model->channel(5)->eqMode(4), 9);
         model->setEQMode(4, 0);
-        QCOMPARE(rec.log, QStringList(4, QStringLiteral("eqParamChanged")));
+        QCOMPARE(rec.log, QStringList(QVector<QString>(4, QStringLiteral("eqParamChanged")).toList()));
     }
 
     // One band edit on a three-channel set reaches the amplifier once per channel, with each
@@ -479,8 +479,12 @@ private slots:
         emit other->dspParamLoaded();
         QTRY_VERIFY_WITH_TIMEOUT(!sim::Control::received(sim::code::GetModel).empty(), 10000);
         QVERIFY(settle());
-        QCOMPARE(int(sim::Control::received(sim::code::GetSubInfo).size()), 1);
-        QCOMPARE(int(sim::Control::received(sim::code::GetSceneNames).size()), 1);
+        QList<uint32_t> order;
+        for (const sim::TranscriptEntry &e : sim::Control::received()) {
+            if (order.isEmpty() || order.last() != e.cmd())
+                order << e.cmd();
+        }
+        QCOMPARE(order, (QList<uint32_t>{sim::code::GetSubInfo, sim::code::GetSceneNames, sim::code::GetModel}));
     }
 
     void relays()
@@ -633,8 +637,11 @@ private slots:
         QVERIFY(near(model->eqQ(0, band), 8.0));
         QVERIFY(near(model->eqQ(2, band), 3.0));
         wire = receivedBands();
-        QVERIFY(!wire.empty());
-        QCOMPARE(wire.back().q, float(model->eqQ(2, band)));
+        for (int chn : {0, 2}) {
+            auto last = std::find_if(wire.rbegin(), wire.rend(), [chn](const EqWire &w) { return w.chn == chn; });
+            QVERIFY(last != wire.rend());
+            QCOMPARE(last->q, float(model->eqQ(chn, band)));
+        }
     }
 };
 

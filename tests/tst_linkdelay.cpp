@@ -32,6 +32,8 @@ QList<bool> flags(std::initializer_list<int> set)
     return list;
 }
 
+using Links = QList<QPair<int, int>>; // (channel, group) in the order set
+
 } // namespace
 
 class TstLinkDelay : public QObject
@@ -183,11 +185,10 @@ private slots:
 
     void linkGroups_data()
     {
-        QTest::addColumn<QList<QPair<int, int>>>("links");
+        QTest::addColumn<Links>("links");
         QTest::addColumn<int>("group");
         QTest::addColumn<QList<int>>("members");
 
-        using Links = QList<QPair<int, int>>;
         QTest::newRow("two in group 1") << Links{{5, 1}, {2, 1}} << 1 << QList<int>{2, 5};
         QTest::newRow("other groups apart") << Links{{0, 1}, {1, 2}, {3, 1}} << 2 << QList<int>{1};
         QTest::newRow("no group lists the rest")
@@ -199,7 +200,7 @@ private slots:
 
     void linkGroups()
     {
-        QFETCH(QList<QPair<int, int>>, links);
+        QFETCH(Links, links);
         QFETCH(int, group);
         QFETCH(QList<int>, members);
 

@@ -100,7 +100,7 @@ private slots:
         QVERIFY(settle());
         sim::Control::clearTranscript();
         // An EQ set without the channel: the type's filters go to that channel only.
-        model->setEQChannels(channels({0, 1}));
+        model->setEQChannels(channels({1, 3}));
 
         Recorder rec(model);
         model->setSpeakerType(chn, type, 0);
@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(bands[0].enabled, x.hpOn ? 4.0f : 0.0f);
         QCOMPARE(bands[1].freq, float(x.lp));
         QCOMPARE(bands[1].enabled, x.lpOn ? 4.0f : 0.0f);
-        QCOMPARE(ids(model->eqChannels()), (QList<int>{0, 1}));
+        QCOMPARE(ids(model->eqChannels()), (QList<int>{1, 3}));
     }
 
     void speakerTypeBounds_data()
