@@ -133,15 +133,14 @@ private slots:
 
         std::mt19937 faultRng(kSeed + 1);
         sim::Control::clearTranscript();
-        int corrupted = 0;
-        int dropped = 0;
+        QVector<QPair<int, bool>> planned; // host packet, dropped (else corrupted)
         for (int packet = 1; packet < 4 * kEdits; ++packet) {
             const int roll = std::uniform_int_distribution<int>(0, 99)(faultRng);
             if (roll >= 4)
                 continue;
             const bool drop = roll == 0;
             sim::Control::addFault({drop ? sim::FaultKind::DropReply : sim::FaultKind::CorruptChecksum, 0, packet, 1});
-            drop ? ++dropped : ++corrupted;
+            planned << qMakePair(packet, drop);
             ++packet; // the resend that follows is answered
         }
 
@@ -162,9 +161,15 @@ private slots:
         QVERIFY(settle(300000));
         sim::Control::clearFaults();
 
-        const auto hosts = sim::Control::received();
-        qInfo("%d edits, %d host packets, %d replies corrupted, %d dropped (planned)", kEdits, int(hosts.size()),
-              corrupted, dropped);
+        const int hosts = int(sim::Control::received().size());
+        int corrupted = 0;
+        int dropped = 0;
+        for (const auto &fault : planned) {
+            if (fault.first <= hosts)
+                fault.second ? ++dropped : ++corrupted;
+        }
+        qInfo("%d edits, %d host packets, %d replies corrupted, %d dropped", kEdits, hosts, corrupted, dropped);
+        QVERIFY(corrupted > 0 && dropped > 0);
         QCOMPARE(gaveUp.count(), 0);
         QCOMPARE(dev->queuedCommands(), 0);
         QCOMPARE(DSPDevice::pendingCommandCount(), 0);
