@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>DSPDevice</name>
+    <message>
+        <source>Frequency sweep in progress ...</source>
+        <translation>正在扫频 ...</translation>
+    </message>
+    <message>
+        <source>Frequency sweep is complete!</source>
+        <translation>扫频完成！</translation>
+    </message>
+    <message>
+        <source>Delay and phase testing is in progress ...</source>
+        <translation>正在测试延时和相位 ...</translation>
+    </message>
+    <message>
+        <source>Delay and phase testing is complete!</source>
+        <translation>延时和相位测试完成！</translation>
+    </message>
+</context>
+<context>
     <name>DelayCloser</name>
     <message>
         <source>Warning!!!</source>

@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>DSPDevice</name>
+    <message>
+        <source>Frequency sweep in progress ...</source>
+        <translation>Frequenzdurchlauf läuft ...</translation>
+    </message>
+    <message>
+        <source>Frequency sweep is complete!</source>
+        <translation>Frequenzdurchlauf abgeschlossen!</translation>
+    </message>
+    <message>
+        <source>Delay and phase testing is in progress ...</source>
+        <translation>Laufzeit- und Phasentest läuft ...</translation>
+    </message>
+    <message>
+        <source>Delay and phase testing is complete!</source>
+        <translation>Laufzeit- und Phasentest abgeschlossen!</translation>
+    </message>
+</context>
+<context>
     <name>DelayCloser</name>
     <message>
         <source>Warning!!!</source>
