@@ -3,6 +3,8 @@
 #include "datatransfer.h"
 #include "i16o16fixture.h"
 
+#include <QTranslator>
+
 #include <functional>
 #include <memory>
 
@@ -615,6 +617,22 @@ private slots:
             QTest::qWait(50);
             QVERIFY(MsgBox::messageDialog());
         }
+    }
+
+    // Texts of the shared family code are translated in the family's own context.
+    void translatedTexts()
+    {
+        QTranslator german;
+        QVERIFY(german.load(QStringLiteral(":/Resource/language/German.qm")));
+        QVERIFY(qApp->installTranslator(&german));
+        sim::Control::setPresent(0);
+        dev.reset(new I16O16Param);
+        const QString version = dev->versionText();
+        dev->onProgressChanged(CmdCode_DSP_GetAllParam, 4139, 4139);
+        const QString progress = MsgBox::messageDialog() ? ModalDialog::textOf(MsgBox::messageDialog()) : QString();
+        qApp->removeTranslator(&german);
+        QCOMPARE(version, QStringLiteral("DSP-Version: nicht verbunden"));
+        QCOMPARE(progress, QStringLiteral("Laden ... 100%"));
     }
 
     void microphoneReply()
