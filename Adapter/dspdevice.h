@@ -306,6 +306,18 @@ protected:
     int m_progressState = 0;
     bool m_upgrading = false;
 
+private:
+    // The queue: a command is queued, sent one at a time process-wide, and failed on close.
+    QSharedPointer<DspCmd> enqueue(CmdCode cmd, const void *data, int len);
+    void sendNextCommand();
+    void failQueuedCommands();
+    static void onWireRequestEnded(DataTransfer *transfer, CmdCode cmd);
+    static void wakeQueues();
+    // The load slots: they run only when not busy and open, and end every pending request but
+    // the parameter command on the wire.
+    bool canLoad() const;
+    void endPendingRequests();
+
 private slots:
     void doDataRecieved(CmdCode cmd, UCharBuffer dat, uint PID);
     void doProgressChanged(CmdCode cmd, int cur, int total, uint PID);

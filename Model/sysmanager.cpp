@@ -1,6 +1,8 @@
 #include "sysmanager.h"
 
 #include "configmanger.h"
+#include "devmanager.h"
+#include "hidwatcher.h"
 #include "ucharbuffer.h"
 #include "datamanager.h"
 
@@ -40,7 +42,9 @@ SysManager::SysManager(QObject *parent)
     loadStyleSheet();
     initFont();
 
-    // The device layer (DevManager, HidWatcher) is created here, before the settings.
+    // The device layer exists before the device objects, whose constructors connect to it.
+    DevManager::createInstance();
+    HidWatcher::createInstance();
 
     ConfigManger::createInstance(this);
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QTranslator>
 #include <QtEndian>
 
 #include <cmath>
@@ -206,6 +207,7 @@ private slots:
     void delayAndPhaseWire();
     void delayAndPhaseFailures_data();
     void delayAndPhaseFailures();
+    void messagesTranslated();
 
     void ampToDb_data();
     void ampToDb();
@@ -862,6 +864,22 @@ void TestMeasure::delayAndPhaseFailures()
         QCOMPARE(dev->speakerTestResult(i).distance, 0.0);
         QCOMPARE(dev->speakerTestResult(i).phase, 0.0);
     }
+}
+
+void TestMeasure::messagesTranslated()
+{
+    QTranslator german;
+    QVERIFY(german.load(QStringLiteral(":/Resource/language/German.qm")));
+    QCoreApplication::installTranslator(&german);
+    const bool tested = dev->testDelayAndPhase(1.0);
+    QStringList texts = messageTexts();
+    dev->startFreqSweep(0);
+    texts += messageTexts();
+    QCoreApplication::removeTranslator(&german);
+
+    QVERIFY(tested);
+    QVERIFY2(texts.contains(QStringLiteral("Laufzeit- und Phasentest abgeschlossen!")), qPrintable(texts.join('|')));
+    QVERIFY2(texts.contains(QStringLiteral("Frequenzdurchlauf abgeschlossen!")), qPrintable(texts.join('|')));
 }
 
 void TestMeasure::ampToDb_data()
