@@ -134,6 +134,39 @@ private slots:
         QCOMPARE(limits.freqMax, 20000.0);
         QCOMPARE(limits.qMin, 0.7);
         QCOMPARE(limits.qMax, 9.0);
+        // Only the 16-in/16-out object exists: the model works with the one it has.
+        QVERIFY(!DSPDevice::device(0));
+        QVERIFY(model->isDeviceOpen());
+    }
+
+    // Without a current device every operation does nothing and reads as empty.
+    void noCurrentDevice()
+    {
+        model = freshModel(this);
+        sim::Control::clearTranscript();
+        DSPDevice *dev = DSPDevice::currentDevice();
+        DSPDevice::setCurrentDevice(nullptr);
+        Recorder rec(model);
+        model->setEQChannels(channels({0, 1}));
+        rec.log.clear();
+        model->setEQGain(4, 3.0);
+        model->setEQQ(31, 0.72107);
+        model->setEQFreq(4, 100);
+        model->setEQEnabled(4, 0.0);
+        model->setEQParam(0, 4, 100, 1.0, 2.0, 1, true);
+        model->resetEQ();
+        model->setChnVolume(0, -3.0, false);
+        model->setSpeakerType(0, 3, 0);
+        model->setInputOn(2, true);
+        QVERIFY(!model->saveScene(1));
+        QCOMPARE(model->eqGain(0, 4), 0.0);
+        QCOMPARE(model->channel(0)->eqFreq(4), 0);
+        QCOMPARE(model->currentScene(), -1);
+        QCOMPARE(model->sceneFlags().size(), 10);
+        QVERIFY(rec.log.isEmpty());
+        DSPDevice::setCurrentDevice(dev);
+        QVERIFY(settle());
+        QVERIFY(sim::Control::received(sim::code::SaveScene).empty());
     }
 
     void selection_data()
