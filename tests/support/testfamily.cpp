@@ -90,7 +90,7 @@ int TestFamily::productId() const
 
 int TestFamily::modelId() const
 {
-    if (m_modelId >= 0)
+    if (m_modelIdSet)
         return m_modelId;
     const DevManager *manager = DevManager::instance();
     return manager ? manager->productModel() : 0;

@@ -20,7 +20,11 @@ public:
 
     // ---- controls for tests ----
     void setSupportedModels(const QList<int> &models) { m_supportedModels = models; }
-    void setModelId(int id) { m_modelId = id; }
+    void setModelId(int id)
+    {
+        m_modelId = id;
+        m_modelIdSet = true;
+    }
     void setSourceMode(int mode) override { m_sourceMode = mode; }
     void setBusy(bool on) { m_busy = on; }
     void setUpgrading(bool on) { m_upgrading = on; }
@@ -126,6 +130,7 @@ private:
 
     int m_family;
     QList<int> m_productIds;
-    int m_modelId = -1;
+    int m_modelId = 0;
+    bool m_modelIdSet = false;
     int m_sourceMode = 0;
 };
