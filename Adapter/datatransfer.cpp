@@ -252,6 +252,8 @@ bool DataTransfer::request(const QList<CmdCode> &cmds, const UCharBuffer &params
     for (CmdCode code : cmds)
         m_table.insert(code, req);
     connect(req, &ReqInfo::reload, this, &DataTransfer::reloadData);
+    const CmdCode sent = req->cmd();
+    connect(req, &ReqInfo::finished, this, [this, sent] { emit requestEnded(sent); });
 
     // A refused first packet has no waiter yet: it is reported and dropped like an async one.
     if (!_continue(req))

@@ -99,6 +99,9 @@ signals:
     void cmdSendError(CmdCode cmd);
     void reloadTimeOut();
     void deaded();
+    // A request left the table: answered, given up, refused or ended from outside. Emitted
+    // while the request's own waiter may still be suspended below other nested loops.
+    void requestEnded(CmdCode cmd);
 
 private slots:
     void doDataRecieved(UCharBuffer dat, bool bError, uint PID);

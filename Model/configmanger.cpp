@@ -1,5 +1,7 @@
 #include "configmanger.h"
 
+#include "datamanager.h"
+
 #include <QFileInfo>
 #include <QSettings>
 #include <QVariant>
@@ -13,6 +15,7 @@ const char *const kOrganisation = "orvk";
 const char *const kApplication = "tamx";
 
 const char *const kLanguageKey = "Start/Language";
+const char *const kEQTypeKey = "Setup/EQType";
 const char *const kQuickMixsKey = "Setup/QuickMixs";
 const char *const kQuickPresetKey = "Setup/QuickPreset";
 const char *const kChLinkPrefix = "chLink";
@@ -125,6 +128,28 @@ int ConfigManger::language() const
     if (n < std::numeric_limits<int>::min() || n > qlonglong(std::numeric_limits<quint32>::max()))
         return -1;
     return int(quint32(n));
+}
+
+void ConfigManger::setEQType(int type)
+{
+    settings->setValue(QLatin1String(kEQTypeKey), type);
+    if (DataManager *model = DataManager::instance())
+        model->setEQType(type);
+    settings->sync();
+}
+
+int ConfigManger::eqType() const
+{
+    const int type = readInt(QLatin1String(kEQTypeKey), 0);
+    if (DataManager *model = DataManager::instance())
+        model->setEQType(type);
+    return type;
+}
+
+bool ConfigManger::factoryReset()
+{
+    DataManager *model = DataManager::instance();
+    return model && model->factoryReset();
 }
 
 void ConfigManger::setQuickMixs(int value)

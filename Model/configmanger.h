@@ -26,6 +26,10 @@ public:
     void setLanguage(int language);
     int language() const;
 
+    // "Setup/EQType", passed on to the data model (which emits when the type changed).
+    void setEQType(int type);
+    int eqType() const;
+
     void setQuickMixs(int value);
     int quickMixs() const;
     void setQuickPreset(int index);
@@ -47,6 +51,9 @@ public:
     bool hasFirmware(uint modelId) const;
     QString firmwarePath(uint modelId) const;
     uint firmwareVersion(uint modelId) const;
+
+    // The current device's factory reset, through the data model.
+    bool factoryReset();
 
 signals:
     // Emitted on every setDiagnosticMode, also when the value did not change.

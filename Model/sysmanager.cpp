@@ -1,7 +1,10 @@
 #include "sysmanager.h"
 
 #include "configmanger.h"
+#include "devmanager.h"
+#include "hidwatcher.h"
 #include "ucharbuffer.h"
+#include "datamanager.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -39,16 +42,20 @@ SysManager::SysManager(QObject *parent)
     loadStyleSheet();
     initFont();
 
-    // The device layer (DevManager, HidWatcher) is created here, before the settings.
+    // The device layer exists before the device objects, whose constructors connect to it.
+    DevManager::createInstance();
+    HidWatcher::createInstance();
 
     ConfigManger::createInstance(this);
 
     // Then the two device objects, DataManager, the main window and NewKeyControl, in that
     // order; the translator below must be installed after the main window is shown.
 
+    DataManager::createInstance(this);
+
     loadLanguage();
 
-    // Last: restore the EQ channel set from the stored flags.
+    restoreEqChannels();
 }
 
 SysManager::~SysManager()
@@ -58,6 +65,27 @@ SysManager::~SysManager()
 }
 
 SysManager *SysManager::instance() { return g_instance; }
+
+void SysManager::restoreEqChannels()
+{
+    DataManager *model = DataManager::instance();
+    const ConfigManger *config = ConfigManger::instance();
+    if (!model || !config)
+        return;
+    const QList<bool> flags = config->eqLinks();
+    QList<OutputChannel *> set;
+    for (int i = 0; i < flags.size(); ++i) {
+        if (flags.at(i) && model->channel(i))
+            set << model->channel(i);
+    }
+    if (set.isEmpty()) {
+        model->setSelectedChannel(model->channel(0));
+        return;
+    }
+    model->setEQChannels(set);
+    // Moves that channel to the end of the set.
+    model->setSelectedChannel(set.first());
+}
 
 void SysManager::registerMetaType() { qRegisterMetaType<UCharBuffer>("UCharBuffer"); }
 

@@ -40,6 +40,10 @@ public:
     // Where the compiled translations are read from. Only tests point it elsewhere.
     static QString languageDir;
 
+    // Start-up's last step: the EQ channel set from the stored "eqLink" flags, its first
+    // channel selected (channel 0 alone when no flag is set).
+    static void restoreEqChannels();
+
     void setWindowRatio(double x, double y, double f);
     void setLanguage(int language);
     void loadLanguage();

@@ -1,0 +1,191 @@
+#pragma once
+
+// Shared by the 16-in/16-out family tests: a device object over the simulated amplifier, the
+// watcher wired to the amplifier's plug and unplug, payloads written from the protocol, and a
+// recorder of the texts the shared message box shows.
+
+#include "configmanger.h"
+#include "devmanager.h"
+#include "dialog.h"
+#include "hidwatcher.h"
+#include "i16o16param.h"
+#include "modaldialog.h"
+#include "msgbox.h"
+#include "simamp.h"
+
+#include <QSignalSpy>
+#include <QEventLoop>
+#include <QTimer>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+namespace fam {
+
+constexpr int kWaitMs = 20000;
+inline const RecordLayout &L = kI16O16Layout;
+
+// A payload written here from the protocol, word by word.
+struct Payload {
+    QByteArray bytes;
+    Payload &i32(qint32 v)
+    {
+        char b[4];
+        qToLittleEndian<qint32>(v, b);
+        bytes.append(b, 4);
+        return *this;
+    }
+    Payload &f32(float v)
+    {
+        char b[4];
+        qToLittleEndian<float>(v, b);
+        bytes.append(b, 4);
+        return *this;
+    }
+    Payload &zeros(int words)
+    {
+        bytes.append(QByteArray(4 * words, '\0'));
+        return *this;
+    }
+    operator QByteArray() const { return bytes; }
+};
+
+inline QByteArray payloadOf(const sim::TranscriptEntry &e, int len)
+{
+    return QByteArray(reinterpret_cast<const char *>(e.packet.data()) + 16, len);
+}
+
+inline quint32 wordAt(const unsigned char *data, int offset)
+{
+    return qFromLittleEndian<quint32>(data + offset);
+}
+
+inline QByteArray toQt(const sim::Bytes &b)
+{
+    return QByteArray(reinterpret_cast<const char *>(b.data()), int(b.size()));
+}
+
+inline QString interfaceName(uint16_t vid, uint16_t pid)
+{
+    return QString::asprintf("\\\\?\\HID#VID_%04x&PID_%04x#7&1&0000#{4d1e55b2}", unsigned(vid), unsigned(pid));
+}
+
+// The process-wide objects the device core connects to, and the amplifier's plug and unplug
+// reaching the watcher as the udev layer would deliver them.
+inline void setUpProcess()
+{
+    DevManager::createInstance();
+    HidWatcher::createInstance();
+    ConfigManger::createInstance(nullptr);
+    sim::Control::setPlugCallbacks(
+        [](uint16_t vid, uint16_t pid) { HidWatcher::instance()->handleDeviceChange(interfaceName(vid, pid), true); },
+        [](uint16_t vid, uint16_t pid) { HidWatcher::instance()->handleDeviceChange(interfaceName(vid, pid), false); });
+}
+
+// Runs the event loop until `done` holds or `timeoutMs` passed. Unlike QTest::qWaitFor it never
+// sleeps between rounds, so a chunked transfer moves at the I/O thread's pace while it waits.
+template <typename Predicate>
+bool waitUntil(Predicate done, int timeoutMs = kWaitMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(1);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+inline void closeAnyMessage()
+{
+    if (MsgBox::messageDialog())
+        MsgBox::showMessage(QString(), QString(), true); // a progress text refuses to close
+    MsgBox::closeMessage();
+}
+
+// Texts of the shared message box as they change, sampled every millisecond.
+class MessageLog : public QObject
+{
+public:
+    MessageLog()
+    {
+        connect(&timer, &QTimer::timeout, this, [this] { sample(); });
+        timer.start(1);
+    }
+    void sample()
+    {
+        Dialog *box = MsgBox::messageDialog();
+        const QString text = box ? ModalDialog::textOf(box) : QString();
+        if (!text.isEmpty() && (texts.isEmpty() || texts.last() != text))
+            texts << text;
+    }
+    QStringList texts;
+
+private:
+    QTimer timer;
+};
+
+// A device object over a fresh amplifier, opened and loaded as at start-up, the loading box
+// gone and the transcript emptied.
+inline std::unique_ptr<I16O16Param> openLoaded(int outputs = 16)
+{
+    sim::Control::setDevInfoByte(sim::devinfo::Outputs, uint8_t(outputs));
+    std::unique_ptr<I16O16Param> dev(new I16O16Param);
+    DSPDevice::registerDevice(1, dev.get());
+    QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded);
+    if (!dev->isOpen())
+        return nullptr;
+    if (!waitUntil([&] { return loaded.count() == 1; }))
+        return nullptr;
+    if (!waitUntil([] { return MsgBox::messageDialog() == nullptr; }))
+        return nullptr;
+    sim::Control::clearTranscript();
+    return dev;
+}
+
+// The same without the record load: the amplifier reports a device type the program does not
+// support, so after its device information nothing is loaded and the object keeps the record it
+// builds itself. Much quicker where a test only needs an open device and its channel counts.
+inline std::unique_ptr<I16O16Param> openUnloaded(int outputs = 16)
+{
+    sim::Control::setDevInfoByte(sim::devinfo::Outputs, uint8_t(outputs));
+    sim::Control::setDevInfoByte(sim::devinfo::DeviceType, 0);
+    std::unique_ptr<I16O16Param> dev(new I16O16Param);
+    DSPDevice::registerDevice(1, dev.get());
+    QSignalSpy info(dev.get(), &DSPDevice::devInfoLoaded);
+    if (!dev->isOpen() || !waitUntil([&] { return info.count() == 1; }))
+        return nullptr;
+    sim::Control::clearTranscript();
+    return dev;
+}
+
+// An unloaded device that then takes the amplifier's record and tail as the load would hand
+// them over (the wire load itself is tested on its own): quick, with the amplifier's tail.
+inline std::unique_ptr<I16O16Param> openSynced(int outputs = 16)
+{
+    std::unique_ptr<I16O16Param> dev = openUnloaded(outputs);
+    if (!dev)
+        return nullptr;
+    const sim::Bytes rec = sim::Control::record();
+    dev->onDataRecieved(CmdCode_DSP_GetAllParam, UCharBuffer(rec.begin(), rec.end()));
+    if (!std::equal(rec.begin(), rec.end(), dev->recordData()))
+        return nullptr;
+    return dev;
+}
+
+inline void tearDown(std::unique_ptr<I16O16Param> &dev)
+{
+    DSPDevice::registerDevice(1, nullptr);
+    DSPDevice::setCurrentDevice(nullptr);
+    dev.reset();
+    closeAnyMessage();
+}
+
+} // namespace fam
