@@ -2,6 +2,7 @@
 
 #include "configmanger.h"
 #include "devmanager.h"
+#include "dspdevice.h"
 #include "hidwatcher.h"
 #include "ucharbuffer.h"
 #include "datamanager.h"
@@ -48,10 +49,13 @@ SysManager::SysManager(QObject *parent)
 
     ConfigManger::createInstance(this);
 
-    // Then the two device objects, DataManager, the main window and NewKeyControl, in that
-    // order; the translator below must be installed after the main window is shown.
+    // Each device object tries to open its amplifier while it is built.
+    DSPDevice::createDevices();
 
     DataManager::createInstance(this);
+
+    // The main window and NewKeyControl come here; the translator below must be installed
+    // after the main window is shown.
 
     loadLanguage();
 

@@ -46,7 +46,14 @@ private slots:
     {
         // Start-up makes the capability manager and the watcher before the device objects.
         QVERIFY(!DevManager::instance() && !HidWatcher::instance());
+        // Start-up builds the real device objects; with an empty bus they open nothing, and the
+        // test families take their slots.
+        sim::Control::setPresent(0);
         new SysManager(this);
+        QVERIFY(DSPDevice::device(1) && !DSPDevice::device(1)->isOpen());
+        for (int family = 0; family < 2; ++family)
+            delete DSPDevice::device(family);
+        QVERIFY(!DSPDevice::device(0) && !DSPDevice::device(1));
         QVERIFY(DevManager::instance() && DevManager::instance()->parent() == nullptr);
         QVERIFY(HidWatcher::instance() && HidWatcher::instance()->parent() == nullptr);
         auto feed = [](bool arrival) {
