@@ -1,6 +1,7 @@
 #include "datamanager.h"
 
 #include "outputchannel.h"
+#include "paramrecord.h"
 #include "timescale.h"
 
 #include <QDebug>
@@ -39,18 +40,9 @@ DSPDevice *device() { return DSPDevice::currentDevice(); }
 bool isCrossover(int band) { return band == kHighPassBand || band == kLowPassBand; }
 
 // Band values come from the amplifier: a NaN or huge on-value must not reach an int cast.
-int truncSaturated(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (v <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(v);
-}
+using ParamRecord::truncToInt;
 
-int roundSaturated(double v) { return std::isnan(v) ? 0 : truncSaturated(std::round(v)); }
+int roundSaturated(double v) { return std::isnan(v) ? 0 : truncToInt(std::round(v)); }
 
 // A delta that is not a number changes nothing.
 double finiteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
@@ -231,7 +223,7 @@ void DataManager::setEQQ(int band, qreal q)
     for (OutputChannel *k : set) {
         const int id = k->id();
         const double newQ = bounded(family ? q : dev->eqQ(id, band) + delta, qMin, qMax);
-        dev->setEQParam(id, band, freq, dev->eqGain(id, band), newQ, truncSaturated(dev->eqEnabled(id, band)),
+        dev->setEQParam(id, band, freq, dev->eqGain(id, band), newQ, truncToInt(dev->eqEnabled(id, band)),
                         true);
     }
     emit eqParamChanged();
@@ -249,7 +241,7 @@ void DataManager::setEQFreq(int band, int freq)
     const QList<OutputChannel *> set = m_eqChannels;
     for (OutputChannel *k : set) {
         const int id = k->id();
-        dev->setEQParam(id, band, f, dev->eqGain(id, band), dev->eqQ(id, band), truncSaturated(dev->eqEnabled(id, band)),
+        dev->setEQParam(id, band, f, dev->eqGain(id, band), dev->eqQ(id, band), truncToInt(dev->eqEnabled(id, band)),
                         true);
     }
     emit eqParamChanged();

@@ -151,17 +151,6 @@ const CrossoverSections &CrossoverTable::row(int family, int slope)
 
 namespace EqMath {
 
-int truncToInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (v <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(v);
-}
-
 int roundHalfUp(double v) { return std::isnan(v) ? 0 : truncToInt(std::floor(v + 0.5)); }
 
 double clampFinite(double v, double lo, double hi)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "paramrecord.h"
+
 // Arithmetic of the response graph: the axis mapping between frequency/gain and plot pixels,
 // the second-order section designs, the crossover display table and the per-column magnitude
 // evaluation. Pure functions and small value types, no event loop.
@@ -102,7 +104,7 @@ constexpr double kMaxResponseDb = 1000.0;
 
 // Float to int toward zero that never hits undefined behaviour: NaN gives 0, values outside
 // the int range saturate.
-int truncToInt(double v);
+using ParamRecord::truncToInt;
 // Nearest integer, halves upward, saturating like truncToInt.
 int roundHalfUp(double v);
 // Clamp with NaN read as 0 first; never asserts on an inverted range.

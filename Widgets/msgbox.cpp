@@ -1,5 +1,6 @@
 #include "msgbox.h"
 
+#include "boxmetrics.h"
 #include "sysmanager.h"
 #include "timescale.h"
 
@@ -12,13 +13,7 @@
 
 namespace {
 
-constexpr int kWidth = 360;
-constexpr int kHeight = 190;
-constexpr int kTextFontPixels = 12;
-constexpr int kButtonFontPixels = 13;
-constexpr int kButtonWidth = 90;
-constexpr int kButtonHeight = 25;
-constexpr int kButtonSpacing = 30;
+using namespace BoxMetrics;
 constexpr int kSideMargin = 9;
 constexpr int kBottomMargin = 16;
 
