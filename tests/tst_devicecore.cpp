@@ -6,6 +6,7 @@
 #include "dialog.h"
 #include "dspdevice.h"
 #include "hiddevice.h"
+#include "i16o16param.h"
 #include "modaldialog.h"
 #include "msgbox.h"
 #include "simamp.h"
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QTranslator>
 #include <QtEndian>
 
 #include <memory>
@@ -188,7 +190,7 @@ private slots:
         QCOMPARE(DSPDevice::selectI16O16(), &big);
         QCOMPARE(DSPDevice::currentDevice(), &big);
 
-        DSPDevice::createDevices(); // with the objects in place it only makes the big one current
+        DSPDevice::createDevices(); // with an object in place it only makes that one current
         QCOMPARE(DSPDevice::currentDevice(), &big);
 
         // A device object that goes away leaves no pointer behind.
@@ -796,6 +798,45 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(d->upgradeTimedOut(), kWaitMs);
         QCOMPARE(shownMessage(), QStringLiteral("Upgrade timeout, please re-plug the USB, and then try to upgrade again!"));
         QVERIFY(ModalDialog::buttonsOf(MsgBox::messageDialog()).contains(QStringLiteral("OK")));
+    }
+
+    void messagesTranslated()
+    {
+        TestFamily *d = openQuiet();
+        QTranslator german;
+        QVERIFY(german.load(QStringLiteral(":/Resource/language/German.qm")));
+        QCoreApplication::installTranslator(&german);
+        UCharBuffer bad(DspDevInfo::kSize, 0);
+        bad[2] = 0x02;
+        bad[3] = 0x01;
+        QTest::ignoreMessage(QtDebugMsg, "void DSPDevice::doDataRecieved(CmdCode, const UCharBuffer&, quint32) 678 true");
+        d->deliver(CmdCode_AMP_GetDevInfo, bad);
+        const QString dataError = shownMessage();
+        d->startUpgradeWatchdog(1);
+        QTRY_VERIFY_WITH_TIMEOUT(d->upgradeTimedOut(), kWaitMs);
+        const QString timeout = shownMessage();
+        QCoreApplication::removeTranslator(&german);
+        QCOMPARE(dataError, QStringLiteral("Datenfehler, bitte die Firmware neu aufspielen!"));
+        QCOMPARE(timeout, QString::fromUtf8("Zeitüberschreitung beim Upgrade, bitte USB neu einstecken und das "
+                                            "Upgrade erneut versuchen!"));
+    }
+
+    void createDevices()
+    {
+        sim::Control::setDevInfoByte(sim::devinfo::DeviceType, 12); // nothing loads after the information
+        DSPDevice::createDevices();
+        QPointer<DSPDevice> big = DSPDevice::device(1);
+        QVERIFY(big);
+        QVERIFY(qobject_cast<I16O16Param *>(big.data()));
+        QVERIFY(big->parent() == nullptr);
+        QCOMPARE(DSPDevice::currentDevice(), big.data());
+        QVERIFY(big->isOpen());
+        QVERIFY(DSPDevice::device(0) == nullptr); // its family comes later
+        DSPDevice::createDevices();
+        QCOMPARE(DSPDevice::device(1), big.data());
+        QTRY_VERIFY_WITH_TIMEOUT(big->isDevInfoLoaded(), kWaitMs);
+        delete big.data(); // the program keeps it; the test process must not
+        QVERIFY(DSPDevice::device(1) == nullptr);
     }
 
     void cmdSendErrorLine()

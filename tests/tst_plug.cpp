@@ -7,6 +7,7 @@
 #include "hidwatcher.h"
 #include "msgbox.h"
 #include "simamp.h"
+#include "sysmanager.h"
 #include "testfamily.h"
 #include "udevmonitor.h"
 
@@ -43,8 +44,11 @@ class TstPlug : public QObject
 private slots:
     void initTestCase()
     {
-        DevManager::createInstance();
-        HidWatcher::createInstance();
+        // Start-up makes the capability manager and the watcher before the device objects.
+        QVERIFY(!DevManager::instance() && !HidWatcher::instance());
+        new SysManager(this);
+        QVERIFY(DevManager::instance() && DevManager::instance()->parent() == nullptr);
+        QVERIFY(HidWatcher::instance() && HidWatcher::instance()->parent() == nullptr);
         auto feed = [](bool arrival) {
             return [arrival](uint16_t vid, uint16_t pid) {
                 // May run on the I/O thread (an unplug in the middle of a transfer); the watcher

@@ -19,6 +19,14 @@
         <source>Delay and phase testing is complete!</source>
         <translation>延时和相位测试完成！</translation>
     </message>
+    <message>
+        <source>Data error, please re-burn the firmware!</source>
+        <translation>数据错误，请重新烧录固件！</translation>
+    </message>
+    <message>
+        <source>Upgrade timeout, please re-plug the USB, and then try to upgrade again!</source>
+        <translation>升级超时，请重新插拔USB，然后再次尝试升级！</translation>
+    </message>
 </context>
 <context>
     <name>DelayCloser</name>

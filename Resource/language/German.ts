@@ -19,6 +19,14 @@
         <source>Delay and phase testing is complete!</source>
         <translation>Laufzeit- und Phasentest abgeschlossen!</translation>
     </message>
+    <message>
+        <source>Data error, please re-burn the firmware!</source>
+        <translation>Datenfehler, bitte die Firmware neu aufspielen!</translation>
+    </message>
+    <message>
+        <source>Upgrade timeout, please re-plug the USB, and then try to upgrade again!</source>
+        <translation>Zeitüberschreitung beim Upgrade, bitte USB neu einstecken und das Upgrade erneut versuchen!</translation>
+    </message>
 </context>
 <context>
     <name>DelayCloser</name>
