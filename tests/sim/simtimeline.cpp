@@ -31,7 +31,10 @@ void Timeline::run()
         }
         const auto next = pending_.begin();
         if (next->first > Clock::now()) {
-            changed_.wait_until(lock, next->first);
+            // A copy: clear() may free the entry while this waits, and the wait reads its deadline
+            // again when it wakes.
+            const Clock::time_point due = next->first;
+            changed_.wait_until(lock, due);
             continue;
         }
         Action action = std::move(next->second);
