@@ -209,6 +209,169 @@
     </message>
 </context>
 <context>
+    <name>I8O12Param</name>
+    <message>
+        <source>Loading ... %1%</source>
+        <translation>Laden ... %1%</translation>
+    </message>
+    <message>
+        <source>Reading ... %1%</source>
+        <translation>Lesen ... %1%</translation>
+    </message>
+    <message>
+        <source>Writing ... %1%</source>
+        <translation>Schreiben ... %1%</translation>
+    </message>
+    <message>
+        <source>Sending app ... %1%</source>
+        <translation>Firmware wird gesendet ... %1%</translation>
+    </message>
+    <message>
+        <source>Sending Remote app ... %1%</source>
+        <translation>Fernbedienungs-Firmware wird gesendet ... %1%</translation>
+    </message>
+    <message>
+        <source>Upgrading</source>
+        <translation>Aktualisierung</translation>
+    </message>
+    <message>
+        <source>DSP Version: </source>
+        <translation>DSP-Version: </translation>
+    </message>
+    <message>
+        <source>disconnected</source>
+        <translation>nicht verbunden</translation>
+    </message>
+    <message>
+        <source>Send request failed !</source>
+        <translation>Anfrage konnte nicht gesendet werden !</translation>
+    </message>
+    <message>
+        <source>Read data failed !</source>
+        <translation>Daten konnten nicht gelesen werden !</translation>
+    </message>
+    <message>
+        <source>Write data failed !</source>
+        <translation>Daten konnten nicht geschrieben werden !</translation>
+    </message>
+    <message>
+        <source>The device will be restored to the factory settings and all configurations will be erased. Do you want to continue?</source>
+        <translation>Das Gerät wird auf die Werkseinstellungen zurückgesetzt und alle Einstellungen werden gelöscht. Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>Factory reset failed !</source>
+        <translation>Zurücksetzen auf Werkseinstellungen fehlgeschlagen !</translation>
+    </message>
+    <message>
+        <source>Factory reseting, please wait ...</source>
+        <translation>Werkseinstellungen werden wiederhergestellt, bitte warten ...</translation>
+    </message>
+    <message>
+        <source>Factory reset success !</source>
+        <translation>Werkseinstellungen wiederhergestellt !</translation>
+    </message>
+    <message>
+        <source>Select a upgrade file ...</source>
+        <translation>Aktualisierungsdatei auswählen ...</translation>
+    </message>
+    <message>
+        <source>Invaid package ! continue?</source>
+        <translation>Ungültiges Paket ! Fortfahren?</translation>
+    </message>
+    <message>
+        <source>Invaid package ! Please select the correct upgrade file</source>
+        <translation>Ungültiges Paket ! Bitte wählen Sie die richtige Aktualisierungsdatei</translation>
+    </message>
+    <message>
+        <source>Device will reboot and enter upgrade process! Do you want continue ?</source>
+        <translation>Das Gerät startet neu und beginnt die Aktualisierung! Möchten Sie fortfahren ?</translation>
+    </message>
+    <message>
+        <source>Prepare for upgrade ...</source>
+        <translation>Aktualisierung wird vorbereitet ...</translation>
+    </message>
+    <message>
+        <source>Prepare for remote upgrade ...</source>
+        <translation>Aktualisierung der Fernbedienung wird vorbereitet ...</translation>
+    </message>
+    <message>
+        <source>Reset device ...</source>
+        <translation>Gerät wird neu gestartet ...</translation>
+    </message>
+    <message>
+        <source>Reset DSP failed !</source>
+        <translation>Neustart des DSP fehlgeschlagen !</translation>
+    </message>
+    <message>
+        <source>Waiting device ready to upgrade ...</source>
+        <translation>Warten, bis das Gerät zur Aktualisierung bereit ist ...</translation>
+    </message>
+    <message>
+        <source>Prepare upgrading, app size:%1 ...</source>
+        <translation>Aktualisierung wird vorbereitet, Größe der Firmware: %1 ...</translation>
+    </message>
+    <message>
+        <source>Prepare Remote upgrading, app size:%1 ...</source>
+        <translation>Aktualisierung der Fernbedienung wird vorbereitet, Größe der Firmware: %1 ...</translation>
+    </message>
+    <message>
+        <source>Upgrade success!</source>
+        <translation>Aktualisierung erfolgreich!</translation>
+    </message>
+    <message>
+        <source>Remote upgrade success!</source>
+        <translation>Aktualisierung der Fernbedienung erfolgreich!</translation>
+    </message>
+    <message>
+        <source>Upgrade failed, recived crc(%1), need(%2) !</source>
+        <translation>Aktualisierung fehlgeschlagen, Prüfsumme erhalten (%1), erwartet (%2) !</translation>
+    </message>
+    <message>
+        <source>Remote upgrade failed, recived crc(%1), need(%2) !</source>
+        <translation>Aktualisierung der Fernbedienung fehlgeschlagen, Prüfsumme erhalten (%1), erwartet (%2) !</translation>
+    </message>
+    <message>
+        <source>Upgrade timeout, please re-plug the USB, and then try again!</source>
+        <translation>Zeitüberschreitung bei der Aktualisierung, bitte USB neu einstecken und erneut versuchen!</translation>
+    </message>
+    <message>
+        <source>Remote upgrade timeout, please re-plug the USB, and then try again!</source>
+        <translation>Zeitüberschreitung bei der Aktualisierung der Fernbedienung, bitte USB neu einstecken und erneut versuchen!</translation>
+    </message>
+    <message>
+        <source>Upgrade failed, please re-plug the USB, and then try again!</source>
+        <translation>Aktualisierung fehlgeschlagen, bitte USB neu einstecken und erneut versuchen!</translation>
+    </message>
+    <message>
+        <source>Remote upgrade failed, please re-plug the USB, and then try again!</source>
+        <translation>Aktualisierung der Fernbedienung fehlgeschlagen, bitte USB neu einstecken und erneut versuchen!</translation>
+    </message>
+    <message>
+        <source>Select a Remote upgrade file ...</source>
+        <translation>Aktualisierungsdatei der Fernbedienung auswählen ...</translation>
+    </message>
+    <message>
+        <source>Remote Device will reboot and enter upgrade process! Do you want continue ?</source>
+        <translation>Die Fernbedienung startet neu und beginnt die Aktualisierung! Möchten Sie fortfahren ?</translation>
+    </message>
+    <message>
+        <source>Write ... %1%</source>
+        <translation>Schreiben ... %1%</translation>
+    </message>
+    <message>
+        <source>Device will reboot and enter upgrade process! The system automatically restores the factory Settings. After the system restores the factory Settings, presets will be reset. You need to save the required preset in the PC before this step. Do you want continue ?</source>
+        <translation>Das Gerät startet neu und beginnt die Aktualisierung! Danach werden automatisch die Werkseinstellungen wiederhergestellt und die Voreinstellungen zurückgesetzt. Speichern Sie benötigte Voreinstellungen vor diesem Schritt auf dem PC. Möchten Sie fortfahren ?</translation>
+    </message>
+    <message>
+        <source>Wait for a minutes...</source>
+        <translation>Bitte einen Moment warten...</translation>
+    </message>
+    <message>
+        <source>A new version of the software can be upgraded. Whether to upgrade it?</source>
+        <translation>Eine neue Softwareversion ist verfügbar. Jetzt aktualisieren?</translation>
+    </message>
+</context>
+<context>
     <name>MasterVolPanel</name>
     <message>
         <source>MASTER VOLUME</source>
