@@ -7,6 +7,7 @@
 #include "devmanager.h"
 #include "hiddevice.h"
 #include "hidwatcher.h"
+#include "i8o12param.h"
 #include "i16o16param.h"
 #include "msgbox.h"
 #include "timescale.h"
@@ -240,8 +241,10 @@ DSPDevice::~DSPDevice()
 
 void DSPDevice::createDevices()
 {
-    // The 8-in/12-out object comes first once its family is built; then the 16-in/16-out one,
-    // which becomes the current device. Each tries to open its amplifier while it is built.
+    // The 8-in/12-out object first, then the 16-in/16-out one, which becomes the current
+    // device. Each tries to open its amplifier while it is built.
+    if (!g_devices[0])
+        g_devices[0] = new I8O12Param;
     if (!g_devices[1])
         g_devices[1] = new I16O16Param;
     g_current = g_devices[1];

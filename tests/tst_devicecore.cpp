@@ -6,6 +6,7 @@
 #include "dialog.h"
 #include "dspdevice.h"
 #include "hiddevice.h"
+#include "i8o12param.h"
 #include "i16o16param.h"
 #include "modaldialog.h"
 #include "msgbox.h"
@@ -831,12 +832,19 @@ private slots:
         QVERIFY(big->parent() == nullptr);
         QCOMPARE(DSPDevice::currentDevice(), big.data());
         QVERIFY(big->isOpen());
-        QVERIFY(DSPDevice::device(0) == nullptr); // its family comes later
+        // The 8-in/12-out object comes first and finds no amplifier of its family on the bus.
+        QPointer<DSPDevice> small = DSPDevice::device(0);
+        QVERIFY(qobject_cast<I8O12Param *>(small.data()));
+        QVERIFY(small->parent() == nullptr);
+        QVERIFY(!small->isOpen());
         DSPDevice::createDevices();
+        QCOMPARE(DSPDevice::device(0), small.data());
         QCOMPARE(DSPDevice::device(1), big.data());
         QTRY_VERIFY_WITH_TIMEOUT(big->isDevInfoLoaded(), kWaitMs);
-        delete big.data(); // the program keeps it; the test process must not
-        QVERIFY(DSPDevice::device(1) == nullptr);
+        // The program keeps them; the test process must not.
+        delete big.data();
+        delete small.data();
+        QVERIFY(DSPDevice::device(0) == nullptr && DSPDevice::device(1) == nullptr);
     }
 
     void cmdSendErrorLine()
