@@ -430,4 +430,107 @@
         <translation>LAUTSPRECHERPOSITION</translation>
     </message>
 </context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>NULL</source>
+        <translation>KEINE</translation>
+    </message>
+    <message>
+        <source>FL FULL</source>
+        <translation>VL VOLL</translation>
+    </message>
+    <message>
+        <source>FR FULL</source>
+        <translation>VR VOLL</translation>
+    </message>
+    <message>
+        <source>FL TW</source>
+        <translation>VL HT</translation>
+    </message>
+    <message>
+        <source>FR TW</source>
+        <translation>VR HT</translation>
+    </message>
+    <message>
+        <source>FL MR</source>
+        <translation>VL MT</translation>
+    </message>
+    <message>
+        <source>FR MR</source>
+        <translation>VR MT</translation>
+    </message>
+    <message>
+        <source>FL WF</source>
+        <translation>VL TT</translation>
+    </message>
+    <message>
+        <source>FR WF</source>
+        <translation>VR TT</translation>
+    </message>
+    <message>
+        <source>RL FULL</source>
+        <translation>HL VOLL</translation>
+    </message>
+    <message>
+        <source>RR FULL</source>
+        <translation>HR VOLL</translation>
+    </message>
+    <message>
+        <source>RL TW</source>
+        <translation>HL HT</translation>
+    </message>
+    <message>
+        <source>RR TW</source>
+        <translation>HR HT</translation>
+    </message>
+    <message>
+        <source>RL MR</source>
+        <translation>HL MT</translation>
+    </message>
+    <message>
+        <source>RR MR</source>
+        <translation>HR MT</translation>
+    </message>
+    <message>
+        <source>RL WF</source>
+        <translation>HL TT</translation>
+    </message>
+    <message>
+        <source>RR WF</source>
+        <translation>HR TT</translation>
+    </message>
+    <message>
+        <source>SUB1</source>
+        <translation>SUB1</translation>
+    </message>
+    <message>
+        <source>SUB2</source>
+        <translation>SUB2</translation>
+    </message>
+    <message>
+        <source>F CENTER FULL</source>
+        <translation>M VOLL</translation>
+    </message>
+    <message>
+        <source>F CENTER TW</source>
+        <translation>M HT</translation>
+    </message>
+    <message>
+        <source>F CENTER MR</source>
+        <translation>M MT</translation>
+    </message>
+    <message>
+        <source>F CENTER WF</source>
+        <translation>M TT</translation>
+    </message>
+    <message>
+        <source>SUB3</source>
+        <translation>SUB3</translation>
+    </message>
+    <message>
+        <source>SUB4</source>
+        <translation>SUB4</translation>
+    </message>
+</context>
 </TS>
