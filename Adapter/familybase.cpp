@@ -887,7 +887,7 @@ bool FamilyBase::readScene(char *buf, int len, int scene)
             std::memcpy(buf, m_record.data(), std::size_t(size));
         return isOpen();
     }
-    return readSceneWhole(buf, len, scene);
+    return readStoredScene(buf, len, scene);
 }
 
 bool FamilyBase::writeScene(const char *data, int len, int scene)
@@ -900,7 +900,7 @@ bool FamilyBase::writeScene(const char *data, int len, int scene)
     }
     if (!isOpen())
         return false;
-    return writeSceneWhole(data, len, scene);
+    return writeStoredScene(data, len, scene);
 }
 
 bool FamilyBase::saveCurrentToScene(int scene)

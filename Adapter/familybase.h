@@ -186,6 +186,10 @@ protected:
     // The scene read and write of one transfer in record form (len checked by the caller).
     bool readSceneWhole(char *buf, int len, int scene);
     bool writeSceneWhole(const char *data, int len, int scene);
+    // A stored scene slot to or from the amplifier, after readScene/writeScene have checked the
+    // buffer and handled the live record: one transfer in record form unless a family differs.
+    virtual bool readStoredScene(char *buf, int len, int scene) { return readSceneWhole(buf, len, scene); }
+    virtual bool writeStoredScene(const char *data, int len, int scene) { return writeSceneWhole(data, len, scene); }
 
     // Reads the default scene into the current record; dspParamLoaded when that succeeded.
     bool readDefaultSceneInto();

@@ -209,33 +209,16 @@ void I8O12Param::onProgressChanged(CmdCode cmd, int cur, int total)
 
 // ---- scenes ------------------------------------------------------------------------------------
 
-bool I8O12Param::readScene(char *buf, int len, int scene)
+bool I8O12Param::readStoredScene(char *buf, int len, int scene)
 {
-    const int size = layout().recordBytes();
-    // A buffer without room for a whole record is refused rather than filled in part.
-    if (!buf || len < size)
-        return false;
-    if (!isOpen() || scene < 0) {
-        if (buf != reinterpret_cast<const char *>(m_record.data()))
-            std::memcpy(buf, m_record.data(), std::size_t(size));
-        return isOpen();
-    }
     const bool packed = usesPackedScenes();
     if (productId() == kScenePartsProductId)
         return readSceneInParts(buf, scene, packed);
     return readSceneOnce(buf, len, scene, packed);
 }
 
-bool I8O12Param::writeScene(const char *data, int len, int scene)
+bool I8O12Param::writeStoredScene(const char *data, int len, int scene)
 {
-    if (!data || len < layout().recordBytes())
-        return false;
-    if (scene < 0) {
-        takeLiveScene(data);
-        return true;
-    }
-    if (!isOpen())
-        return false;
     const bool packed = usesPackedScenes();
     if (productId() == kScenePartsProductId)
         return writeSceneInParts(data, len, scene, packed);

@@ -74,8 +74,7 @@ public:
     // ---- DSPDevice ----
     void enableInputs(int outChn, quint32 mask) override;
     QString versionText() const override;
-    bool readScene(char *buf, int len, int scene) override;
-    bool writeScene(const char *data, int len, int scene) override;
+
     bool firmwareUpgrde() override;
     bool remoteFirmwareUpgrde() override;
     void initDevice() override;
@@ -94,6 +93,8 @@ private slots:
     void onDspSettingLoaded();
 
 private:
+    bool readStoredScene(char *buf, int len, int scene) override;
+    bool writeStoredScene(const char *data, int len, int scene) override;
     bool readSceneInParts(char *buf, int scene, bool packed);
     bool writeSceneInParts(const char *data, int len, int scene, bool packed);
     bool readSceneOnce(char *buf, int len, int scene, bool packed);
