@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "wire.h"
 
 #include "datatransfer.h"
 #include "i16o16fixture.h"
@@ -16,6 +17,10 @@
 
 using namespace fam;
 
+using wire::pattern;
+using wire::firstIndexOf;
+using wire::countOf;
+
 namespace {
 
 using CmdList = QVector<QPair<quint32, qint32>>; // command and its first payload word
@@ -26,30 +31,6 @@ CmdList sentWithFirstWord()
     for (const auto &e : sim::Control::received())
         out.append({e.cmd(), qint32(e.payloadWord(0))});
     return out;
-}
-
-QByteArray pattern(int size, int seed)
-{
-    QByteArray b(size, '\0');
-    for (int i = 0; i < size; ++i)
-        b[i] = char(seed + 31 * i + (i >> 7));
-    return b;
-}
-
-// Position of the first host packet of `cmd` in the transcript, -1 when none.
-int firstIndexOf(quint32 cmd)
-{
-    const auto all = sim::Control::received();
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (all[i].cmd() == cmd)
-            return int(i);
-    }
-    return -1;
-}
-
-int countOf(quint32 cmd)
-{
-    return int(sim::Control::received(cmd).size());
 }
 
 QString lastMessage()

@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "wire.h"
 
 #include "datatransfer.h"
 #include "i8o12fixture.h"
@@ -10,6 +11,8 @@
 // commands with this family's tail words.
 
 using namespace fam8;
+
+using wire::countOf;
 
 namespace {
 
@@ -46,11 +49,6 @@ std::vector<std::vector<sim::TranscriptEntry>> transfersOf(quint32 cmd)
         out.back().push_back(e);
     }
     return out;
-}
-
-int countOf(quint32 cmd)
-{
-    return int(sim::Control::received(cmd).size());
 }
 
 // `sub` appears in `all` in this order, not necessarily next to each other.

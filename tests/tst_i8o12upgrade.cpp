@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "wire.h"
 
 #include "datatransfer.h"
 #include "i8o12fixture.h"
@@ -17,6 +18,11 @@
 
 using namespace fam8;
 
+using wire::pattern;
+using wire::firstIndexOf;
+using wire::lastIndexOf;
+using wire::countOf;
+
 namespace {
 
 constexpr quint32 kImageModel = 0x6800a201u; // the model the built-in image is for
@@ -24,39 +30,6 @@ constexpr quint32 kImageVersion = 0x020253u; // 2.2.83
 
 const char kLongQuestion[] = "restores the factory Settings";
 const char kBadFile[] = "Invaid package ! Please select the correct upgrade file";
-
-QByteArray pattern(int size, int seed)
-{
-    QByteArray b(size, '\0');
-    for (int i = 0; i < size; ++i)
-        b[i] = char(seed + 31 * i + (i >> 7));
-    return b;
-}
-
-int firstIndexOf(quint32 cmd)
-{
-    const auto all = sim::Control::received();
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (all[i].cmd() == cmd)
-            return int(i);
-    }
-    return -1;
-}
-
-int lastIndexOf(quint32 cmd)
-{
-    const auto all = sim::Control::received();
-    for (size_t i = all.size(); i > 0; --i) {
-        if (all[i - 1].cmd() == cmd)
-            return int(i - 1);
-    }
-    return -1;
-}
-
-int countOf(quint32 cmd)
-{
-    return int(sim::Control::received(cmd).size());
-}
 
 QByteArray upgradeRecord(quint32 tag, quint32 size, quint32 sum)
 {

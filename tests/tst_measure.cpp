@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "wire.h"
 
 #include "datatransfer.h"
 #include "dialog.h"
@@ -18,6 +19,8 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+
+using wire::countOf;
 
 namespace {
 
@@ -61,11 +64,6 @@ sim::Bytes bytesOfWords(const Words &words)
     for (int i = 0; i < words.size(); ++i)
         qToLittleEndian<quint32>(words[i], b.data() + 4 * i);
     return b;
-}
-
-int hostPackets(quint32 cmd)
-{
-    return int(sim::Control::received(cmd).size());
 }
 
 // The payload words of every host packet of `cmd`, in order.
@@ -352,7 +350,7 @@ void TestMeasure::setters()
     waitQueueDrained();
 
     const quint32 other = cmd == CmdCode_PARAM_SetSubParam ? CmdCode_PARAM_SetNoiseGate : CmdCode_PARAM_SetSubParam;
-    QCOMPARE(hostPackets(other), 0);
+    QCOMPARE(countOf(other), 0);
     const QVector<Words> sent = payloads(cmd);
     QCOMPARE(sent.size(), sends);
     if (sends == 0)
@@ -374,7 +372,7 @@ void TestMeasure::settersOnClosedDevice()
     QCOMPARE(blockOf(dev), withWords(::initialBlock(), {{3, 0.5f}, {1, 1.0f}, {10, 50.0f}}));
     QVERIFY(dev->isSubEnabled());
     settle();
-    QCOMPARE(hostPackets(0), 0);
+    QCOMPARE(countOf(0), 0);
 }
 
 // ---- sub-info and amplifier-information replies ----
@@ -424,11 +422,11 @@ void TestMeasure::subInfoReplies()
         QTRY_COMPARE(dev->replyCount(CmdCode_DSP_GetSubInfo), 2);
         QCOMPARE(dev->replies.last().size(), followUpBytes);
         // Chunks of 10 words: the read's length shows in the number of requests.
-        QCOMPARE(hostPackets(CmdCode_DSP_GetSubInfo), (followUpBytes + 39) / 40);
+        QCOMPARE(countOf(CmdCode_DSP_GetSubInfo), (followUpBytes + 39) / 40);
     }
     settle();
     QCOMPARE(dev->replyCount(CmdCode_DSP_GetSubInfo), (familyCalled ? 1 : 0) + (followUpBytes > 0 ? 1 : 0));
-    QCOMPARE(hostPackets(CmdCode_DSP_GetSubInfo), (followUpBytes + 39) / 40);
+    QCOMPARE(countOf(CmdCode_DSP_GetSubInfo), (followUpBytes + 39) / 40);
     QCOMPARE(mix.count(), loaded ? 1 : 0);
     QCOMPARE(blockOf(dev), loaded ? blob : ::initialBlock());
 }
@@ -461,7 +459,7 @@ void TestMeasure::subInfoReadsThroughAmplifier()
     dev->loadSubChnMix();
     QTRY_COMPARE(mix.count(), 2);
     QCOMPARE(dev->subInfoFloat(3), 0.75f);
-    QCOMPARE(hostPackets(CmdCode_DSP_GetSubInfo), 2);
+    QCOMPARE(countOf(CmdCode_DSP_GetSubInfo), 2);
 }
 
 void TestMeasure::subInfoReadsRefused_data()
@@ -493,7 +491,7 @@ void TestMeasure::subInfoReadsRefused()
         dev->close();
     action(dev);
     settle();
-    QCOMPARE(hostPackets(CmdCode_DSP_GetSubInfo), 0);
+    QCOMPARE(countOf(CmdCode_DSP_GetSubInfo), 0);
     QVERIFY(!dev->transfer()->isPending(CmdCode_DSP_GetSubInfo));
 }
 
@@ -531,16 +529,16 @@ void TestMeasure::micPoll()
     QVERIFY(!dev->micPolling());
     dev->startReadMicAmps();
     QVERIFY(dev->micPolling());
-    QTRY_VERIFY(hostPackets(CmdCode_PARAM_GetMicAmps) >= 3);
+    QTRY_VERIFY(countOf(CmdCode_PARAM_GetMicAmps) >= 3);
     QTRY_VERIFY(dev->replyCount(CmdCode_PARAM_GetMicAmps) >= 2);
     QCOMPARE(dev->replies.last().size(), 40);
 
     dev->stopReadMicAmps();
     QVERIFY(!dev->micPolling());
     settle(); // let a reply on its way arrive
-    const int after = hostPackets(CmdCode_PARAM_GetMicAmps);
+    const int after = countOf(CmdCode_PARAM_GetMicAmps);
     settle(3 * 50);
-    QCOMPARE(hostPackets(CmdCode_PARAM_GetMicAmps), after);
+    QCOMPARE(countOf(CmdCode_PARAM_GetMicAmps), after);
 }
 
 void TestMeasure::micPollStopEndsPendingRequest()
@@ -574,11 +572,11 @@ void TestMeasure::micPollSuppressed()
     dev->poll();
     if (state == 0) {
         QTRY_COMPARE(dev->replyCount(CmdCode_PARAM_GetMicAmps), 1);
-        QCOMPARE(hostPackets(CmdCode_PARAM_GetMicAmps), 1);
+        QCOMPARE(countOf(CmdCode_PARAM_GetMicAmps), 1);
         return;
     }
     settle();
-    QCOMPARE(hostPackets(CmdCode_PARAM_GetMicAmps), 0);
+    QCOMPARE(countOf(CmdCode_PARAM_GetMicAmps), 0);
 }
 
 // ---- frequency sweep ----
@@ -706,7 +704,7 @@ void TestMeasure::sweepEnds()
     dev->startFreqSweep(5);
     QVERIFY(!dev->m_measuring);
     QVERIFY(messageTexts().contains(QStringLiteral("Frequency sweep is complete!")));
-    QCOMPARE(hostPackets(CmdCode_PARAM_SweepData3), reads);
+    QCOMPARE(countOf(CmdCode_PARAM_SweepData3), reads);
     QCOMPARE(dev->sweepCurve(5).received, 0);
     QCOMPARE(dev->sweepCurve(5).points, QVector<double>(400, 50.0));
 }
@@ -736,8 +734,8 @@ void TestMeasure::sweepRefused()
     dev->startFreqSweep(chn);
     waitQueueDrained();
     QCOMPARE(dev->m_measuring, state == 1);
-    QCOMPARE(hostPackets(CmdCode_PARAM_SweepStart), starts);
-    QCOMPARE(hostPackets(CmdCode_PARAM_SweepData3), 0);
+    QCOMPARE(countOf(CmdCode_PARAM_SweepStart), starts);
+    QCOMPARE(countOf(CmdCode_PARAM_SweepData3), 0);
     QCOMPARE(dev->sweepCurve(chn).received, 0);
 }
 
@@ -856,8 +854,8 @@ void TestMeasure::delayAndPhaseFailures()
     QVERIFY(!dev->testDelayAndPhase(1.0));
     QVERIFY(!dev->m_measuring);
     QCOMPARE(state.count(), tested ? 1 : 0);
-    QCOMPARE(hostPackets(CmdCode_PARAM_SpkTestGetDelay), delayReads);
-    QCOMPARE(hostPackets(CmdCode_PARAM_SpkTestGetPhase), phaseReads);
+    QCOMPARE(countOf(CmdCode_PARAM_SpkTestGetDelay), delayReads);
+    QCOMPARE(countOf(CmdCode_PARAM_SpkTestGetPhase), phaseReads);
     // Half a reading is no reading: every channel reads 0.
     for (int i = 0; i < 16; ++i) {
         QCOMPARE(dev->speakerTestResult(i).delay, 0.0);

@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "wire.h"
 
 #include "datatransfer.h"
 #include "devmanager.h"
@@ -15,14 +16,11 @@
 
 #include <memory>
 
+using wire::countOf;
+
 namespace {
 
 constexpr int kWaitMs = 30000;
-
-int hostPackets(quint32 cmd)
-{
-    return int(sim::Control::received(cmd).size());
-}
 
 // A device type no family supports: after its information the device loads nothing more.
 void quietAmplifier()
@@ -97,7 +95,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(d->isOpen(), kWaitMs);
         QCOMPARE(state.count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, kWaitMs);
-        QCOMPARE(hostPackets(CmdCode_AMP_GetDevInfo), 1);
+        QCOMPARE(countOf(CmdCode_AMP_GetDevInfo), 1);
         QCOMPARE(DSPDevice::currentDevice(), d);
 
         sim::Control::unplug();
@@ -112,10 +110,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(d->isOpen(), kWaitMs);
         QCOMPARE(state.count(), 3);
         QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, kWaitMs);
-        QCOMPARE(hostPackets(CmdCode_AMP_GetDevInfo), 1);
-        QVERIFY(hostPackets(CmdCode_DSP_GetAllParam) > 0);
+        QCOMPARE(countOf(CmdCode_AMP_GetDevInfo), 1);
+        QVERIFY(countOf(CmdCode_DSP_GetAllParam) > 0);
         QVERIFY(d->queueEdit(5));
-        QTRY_COMPARE_WITH_TIMEOUT(hostPackets(CmdCode_PARAM_SetChnParam), 1, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(countOf(CmdCode_PARAM_SetChnParam), 1, kWaitMs);
     }
 
     // Each device object follows the events of its own family only.
