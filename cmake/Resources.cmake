@@ -18,9 +18,33 @@ file(WRITE ${CMAKE_BINARY_DIR}/language.qrc.in
 configure_file(${CMAKE_BINARY_DIR}/language.qrc.in ${CMAKE_BINARY_DIR}/language.qrc COPYONLY)
 set_source_files_properties(${CMAKE_BINARY_DIR}/language.qrc PROPERTIES OBJECT_DEPENDS "${DSP_QM_FILES}")
 
+# Images: every Resource/Image/<name>.svg is rendered at build time to <name>.png, at the size the
+# SVG declares, and compiled in as ":/Resource/Image/<name>.png".
+add_executable(svg2png ${CMAKE_SOURCE_DIR}/tools/svg2png.cpp)
+target_link_libraries(svg2png PRIVATE Qt5::Gui Qt5::Svg)
+file(GLOB DSP_SVG_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Resource/Image/*.svg)
+set(DSP_PNG_FILES "")
+set(_image_entries "")
+foreach(svg ${DSP_SVG_FILES})
+  get_filename_component(_name ${svg} NAME_WE)
+  set(_png ${CMAKE_BINARY_DIR}/Image/${_name}.png)
+  add_custom_command(OUTPUT ${_png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/Image
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:svg2png> ${svg} ${_png}
+    DEPENDS ${svg} svg2png VERBATIM)
+  list(APPEND DSP_PNG_FILES ${_png})
+  string(APPEND _image_entries "    <file alias=\"Resource/Image/${_name}.png\">${_png}</file>\n")
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/images.qrc.in
+  "<RCC>\n  <qresource prefix=\"/\">\n${_image_entries}  </qresource>\n</RCC>\n")
+configure_file(${CMAKE_BINARY_DIR}/images.qrc.in ${CMAKE_BINARY_DIR}/images.qrc COPYONLY)
+add_custom_target(dspimages DEPENDS ${DSP_PNG_FILES})
+set_source_files_properties(${CMAKE_BINARY_DIR}/images.qrc PROPERTIES OBJECT_DEPENDS "${DSP_PNG_FILES}")
+
 set(DSP_QRC_FILES
   ${CMAKE_SOURCE_DIR}/Resource/qss.qrc
-  ${CMAKE_SOURCE_DIR}/Resource/images.qrc
+  ${CMAKE_BINARY_DIR}/images.qrc
   ${CMAKE_BINARY_DIR}/language.qrc)
 
 # The firmware image is not ours to make; it is compiled in only when the builder supplies one.
@@ -34,4 +58,5 @@ if(DSP_FIRMWARE_IMAGE)
 endif()
 
 add_library(dspres OBJECT ${DSP_QRC_FILES})
+add_dependencies(dspres dspimages)
 target_link_libraries(dspres PRIVATE Qt5::Core)

@@ -4,10 +4,10 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qtbase5-dev qttools5-dev qttools5-dev-tools qt5-qmake
+  qtbase5-dev qttools5-dev qttools5-dev-tools qt5-qmake libqt5svg5-dev
   libhidapi-dev libudev-dev
   libbenchmark-dev
-  fonts-wqy-microhei xvfb xauth
+  fonts-wqy-microhei xvfb xauth xdotool x11-apps
 )
 
 missing=()
