@@ -7,6 +7,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 build="$top/build"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDSP_BUILD_TESTS=ON >/dev/null
+# An existing tree keeps its own configuration; a new one is made for release.
+[ -f "$build/CMakeCache.txt" ] || cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDSP_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" --target panelshots >/dev/null
 QT_QPA_PLATFORM=offscreen exec "$build/tests/panelshots" "$@"
