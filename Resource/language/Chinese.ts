@@ -689,4 +689,26 @@
         <translation>全通2</translation>
     </message>
 </context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Device mismatch...</source>
+        <translation>设备不匹配...</translation>
+    </message>
+</context>
+<context>
+    <name>WndTitleBar</name>
+    <message>
+        <source>Diagnostic</source>
+        <translation>诊断</translation>
+    </message>
+    <message>
+        <source>Save to scene ...</source>
+        <translation>保存到场景 ...</translation>
+    </message>
+    <message>
+        <source>The scene has not been saved. If you exit, you will lose the current scene data. Do you want to exit?</source>
+        <translation>场景尚未保存。如果退出，将丢失当前场景数据。确定要退出吗？</translation>
+    </message>
+</context>
 </TS>
