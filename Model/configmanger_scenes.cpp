@@ -237,9 +237,9 @@ void ConfigManger::exportAllScene()
     if (!model || !dev)
         return;
     const QVector<bool> flags = model->sceneFlags();
-    const int slots = qMin(flags.size(), SceneFile::kSceneSlots);
+    const int slotCount = qMin(flags.size(), SceneFile::kSceneSlots);
     bool any = false;
-    for (int s = 0; s < slots; ++s)
+    for (int s = 0; s < slotCount; ++s)
         any = any || flags.at(s);
     if (!any) {
         say(tr("No valid scene !"));
@@ -254,7 +254,7 @@ void ConfigManger::exportAllScene()
     const int family = dev->deviceFamily() == kI8O12Family ? kI8O12Family : kI16O16Family;
     const int recordBytes = layoutOf(family).recordBytes();
     const QString suffix = dev->cfgFileSuffix();
-    for (int s = 0; s < slots; ++s) {
+    for (int s = 0; s < slotCount; ++s) {
         if (!flags.at(s))
             continue;
         QByteArray file = SceneFile::encodeHeader(headerFor(family, s));
