@@ -76,7 +76,7 @@ SceneFileSelctor::SceneFileSelctor(int sceneIndex, QWidget *parent)
 
     for (int i = 0; i < kRowCount; ++i) {
         // A single-scene picker shows its own row only; an index outside the slots shows none.
-        if (sceneIndex >= 0 && sceneIndex != i) {
+        if (sceneIndex != -1 && sceneIndex != i) {
             rows[i].label->hide();
             rows[i].pathEdit->hide();
             rows[i].lookupBtn->hide();
