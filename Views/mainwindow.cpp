@@ -6,6 +6,7 @@
 #include "dspdevice.h"
 #include "msgbox.h"
 #include "optiondialog.h"
+#include "sceneselector.h"
 #include "sysmanager.h"
 
 #include <QCloseEvent>
@@ -54,12 +55,6 @@ void setRoleInAllGroups(QWidget *w, QPalette::ColorRole role, const QColor &colo
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, role, color);
     w->setPalette(palette);
-}
-
-// The scene the user picked to save the live state to, or -1 (cancelled or none).
-int pickSceneToSave()
-{
-    return -1;
 }
 
 } // namespace
@@ -192,8 +187,12 @@ bool WndTitleBar::_mayQuit()
     if (!device || device->productId() != kSavePromptProductId || !passed || !device->isParamModified())
         return true;
 
-    const int scene = pickSceneToSave();
-    if (scene < 0)
+    auto *selector = new SceneSelector(true, nullptr);
+    Dialog dialog(selector, tr("Save to scene ..."), nullptr);
+    dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+    const bool picked = dialog.exec() == 0;
+    const int scene = selector->selectedScene();
+    if (!picked || scene < 0)
         return OptionDialog::ask(tr("The scene has not been saved. If you exit, you will lose the current "
                                     "scene data. Do you want to exit?"));
     // The save may take a while; the device may go away meanwhile, so ask for it again.
