@@ -709,6 +709,9 @@
     <message>
         <source>The scene has not been saved. If you exit, you will lose the current scene data. Do you want to exit?</source>
         <translation>场景尚未保存。如果退出，将丢失当前场景数据。确定要退出吗？</translation>
+    </message>
+</context>
+<context>
     <name>LineEditScenePanel</name>
     <message>
         <source>WRITE</source>

@@ -709,6 +709,9 @@
     <message>
         <source>The scene has not been saved. If you exit, you will lose the current scene data. Do you want to exit?</source>
         <translation>Die Szene wurde nicht gespeichert. Wenn Sie jetzt beenden, gehen die aktuellen Szenendaten verloren. Wirklich beenden?</translation>
+    </message>
+</context>
+<context>
     <name>LineEditScenePanel</name>
     <message>
         <source>WRITE</source>
