@@ -818,6 +818,96 @@
     <message>
         <source>SPEAKER LOCATION</source>
         <translation>扬声器位置</translation>
+    <name>EqChartPanel</name>
+    <message>
+        <source>Are you sure to reset EQ to default?</source>
+        <translation>确定要将均衡恢复为默认值吗？</translation>
+    </message>
+    <message>
+        <source>Reset EQ</source>
+        <translation>重置均衡</translation>
+    </message>
+</context>
+<context>
+    <name>EqConfigPanel</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>EqSetupPanel</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>EQ SETUP</source>
+        <translation>均衡设置</translation>
+    </message>
+    <message>
+        <source>CH1</source>
+        <translation>通道1</translation>
+    </message>
+    <message>
+        <source>CH2</source>
+        <translation>通道2</translation>
+    </message>
+    <message>
+        <source>CH3</source>
+        <translation>通道3</translation>
+    </message>
+    <message>
+        <source>CH4</source>
+        <translation>通道4</translation>
+    </message>
+    <message>
+        <source>CH5</source>
+        <translation>通道5</translation>
+    </message>
+    <message>
+        <source>CH6</source>
+        <translation>通道6</translation>
+    </message>
+    <message>
+        <source>CH7</source>
+        <translation>通道7</translation>
+    </message>
+    <message>
+        <source>CH8</source>
+        <translation>通道8</translation>
+    </message>
+    <message>
+        <source>CH9</source>
+        <translation>通道9</translation>
+    </message>
+    <message>
+        <source>CH10</source>
+        <translation>通道10</translation>
+    </message>
+    <message>
+        <source>CH11</source>
+        <translation>通道11</translation>
+    </message>
+    <message>
+        <source>CH12</source>
+        <translation>通道12</translation>
+    </message>
+    <message>
+        <source>CH13</source>
+        <translation>通道13</translation>
+    </message>
+    <message>
+        <source>CH14</source>
+        <translation>通道14</translation>
+    </message>
+    <message>
+        <source>CH15</source>
+        <translation>通道15</translation>
+    </message>
+    <message>
+        <source>CH16</source>
+        <translation>通道16</translation>
     </message>
 </context>
 </TS>
