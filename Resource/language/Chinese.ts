@@ -818,6 +818,9 @@
     <message>
         <source>SPEAKER LOCATION</source>
         <translation>扬声器位置</translation>
+    </message>
+</context>
+<context>
     <name>EqChartPanel</name>
     <message>
         <source>Are you sure to reset EQ to default?</source>
