@@ -533,4 +533,160 @@
         <translation>超低音4</translation>
     </message>
 </context>
+<context>
+    <name>ChSelButton</name>
+    <message>
+        <source>CH</source>
+        <translation>通道</translation>
+    </message>
+</context>
+<context>
+    <name>ChnTypeCfgMenu</name>
+    <message>
+        <source>NULL</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>FL FULL</source>
+        <translation>左前全频</translation>
+    </message>
+    <message>
+        <source>FR FULL</source>
+        <translation>右前全频</translation>
+    </message>
+    <message>
+        <source>FL TW</source>
+        <translation>左前高音</translation>
+    </message>
+    <message>
+        <source>FR TW</source>
+        <translation>右前高音</translation>
+    </message>
+    <message>
+        <source>FL MR</source>
+        <translation>左前中音</translation>
+    </message>
+    <message>
+        <source>FR MR</source>
+        <translation>右前中音</translation>
+    </message>
+    <message>
+        <source>FL WF</source>
+        <translation>左前低音</translation>
+    </message>
+    <message>
+        <source>FR WF</source>
+        <translation>右前低音</translation>
+    </message>
+    <message>
+        <source>CENTER FULL</source>
+        <translation>中置全频</translation>
+    </message>
+    <message>
+        <source>CENTER TW</source>
+        <translation>中置高音</translation>
+    </message>
+    <message>
+        <source>CENTER MR</source>
+        <translation>中置中音</translation>
+    </message>
+    <message>
+        <source>CENTER WF</source>
+        <translation>中置低音</translation>
+    </message>
+    <message>
+        <source>RL TW</source>
+        <translation>左后高音</translation>
+    </message>
+    <message>
+        <source>RR TW</source>
+        <translation>右后高音</translation>
+    </message>
+    <message>
+        <source>RL MR</source>
+        <translation>左后中音</translation>
+    </message>
+    <message>
+        <source>RR MR</source>
+        <translation>右后中音</translation>
+    </message>
+    <message>
+        <source>RL FULL</source>
+        <translation>左后全频</translation>
+    </message>
+    <message>
+        <source>RR FULL</source>
+        <translation>右后全频</translation>
+    </message>
+    <message>
+        <source>RL WF</source>
+        <translation>左后低音</translation>
+    </message>
+    <message>
+        <source>RR WF</source>
+        <translation>右后低音</translation>
+    </message>
+    <message>
+        <source>SUB1</source>
+        <translation>超低音1</translation>
+    </message>
+    <message>
+        <source>SUB2</source>
+        <translation>超低音2</translation>
+    </message>
+    <message>
+        <source>SUB3</source>
+        <translation>超低音3</translation>
+    </message>
+    <message>
+        <source>SUB4</source>
+        <translation>超低音4</translation>
+    </message>
+</context>
+<context>
+    <name>EqConfigReference</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>ENABLE</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>TYPE</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>FREQ</source>
+        <translation>频率</translation>
+    </message>
+    <message>
+        <source>GAIN</source>
+        <translation>增益</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <translation>Q值</translation>
+    </message>
+</context>
+<context>
+    <name>EqConfigWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>PEAK</source>
+        <translation>峰值</translation>
+    </message>
+    <message>
+        <source>APF1</source>
+        <translation>全通1</translation>
+    </message>
+    <message>
+        <source>APF2</source>
+        <translation>全通2</translation>
+    </message>
+</context>
 </TS>
