@@ -731,7 +731,7 @@
     </message>
     <message>
         <source>HIGH-IN</source>
-        <translation>HOCHPEGEL </translation>
+        <translation>HL-EIN</translation>
     </message>
     <message>
         <source>AUX </source>
@@ -759,11 +759,11 @@
     </message>
     <message>
         <source>LCH</source>
-        <translation>LINKS</translation>
+        <translation>LI</translation>
     </message>
     <message>
         <source>RCH</source>
-        <translation>RECHTS</translation>
+        <translation>RE</translation>
     </message>
 </context>
 </TS>
