@@ -58,7 +58,7 @@
     </message>
     <message>
         <source>X-EQ LINK</source>
-        <translation>X-EQ VERKNÜPFUNG</translation>
+        <translation>EQ-KOPPL.</translation>
     </message>
 </context>
 <context>
