@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "commontools.h"
 #include "configmanger.h"
 #include "curvemanager.h"
 #include "eqchartpanel.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTranslator>
 
 #include <algorithm>
 #include <memory>
@@ -367,6 +369,76 @@ private slots:
         QCOMPARE(type9->currentIndex(), 1);
         QVERIFY(settle());
         QVERIFY(sim::Control::received().empty());
+    }
+
+    // ---- language and look ----
+
+    void languageSwitch_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("texts"); // reset, bypass, link label, display label, CH1, title
+        QTest::newRow("English") << "English.qm"
+                                 << QStringList{"Reset EQ", "Bypass EQ", "X-EQ Link", "Display", "CH1", "EQ SETUP"};
+        QTest::newRow("Chinese") << "Chinese.qm"
+                                 << QStringList{"重置均衡", "旁通均衡", "均衡联动", "显示", "通道1", "均衡设置"};
+        QTest::newRow("German") << "German.qm"
+                                << QStringList{"EQ ZURÜCKSETZEN", "EQ UMGEHEN", "EQ-KOPPL.", "ANZEIGE", "K1",
+                                               "EQ-EINSTELLUNG"};
+    }
+
+    void languageSwitch()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, texts);
+        EqChartPanel chart;
+        EqSetupPanel setup;
+        QCOMPARE(chart.resetButton()->text(), QString("RESET EQ"));
+        QCOMPARE(setup.findChild<QLabel *>("displayLabel")->text(), QString("DISPLAY"));
+        QTranslator translator;
+        QVERIFY(translator.load(":/Resource/language/" + file));
+        QCoreApplication::installTranslator(&translator);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        const QStringList shown{chart.resetButton()->text(), chart.bypassButton()->text(),
+                                setup.findChild<QLabel *>("linkLabel")->text(),
+                                setup.findChild<QLabel *>("displayLabel")->text(), setup.displayButtons().at(0)->text(),
+                                setup.findChild<QLabel *>("title")->text()};
+        QCoreApplication::removeTranslator(&translator);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(shown, texts);
+        QCOMPARE(chart.resetButton()->text(), QString("RESET EQ"));
+    }
+
+    // The style sheet's artwork on the buttons: a checked link green, an unchecked one grey,
+    // a checked DISPLAY button framed in its channel's colour, a checked BYPASS EQ green.
+    void buttonArtwork()
+    {
+        SysManager::loadStyleSheet();
+        CurveManager::instance()->setCurveVisable(0, true);
+        EqSetupPanel setup;
+        EqChartPanel chart;
+        QVERIFY(showUp(&setup));
+        QVERIFY(showUp(&chart));
+        useSet({0, 1}, 0);
+        QTest::mouseClick(chart.bypassButton(), Qt::LeftButton);
+        QVERIFY(settle());
+        auto edge = [](QWidget *w, int x) {
+            const QImage img = w->grab().toImage();
+            return QColor(img.pixel(x, img.height() / 2));
+        };
+        auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) <= 10 && qAbs(a.green() - b.green()) <= 10 && qAbs(a.blue() - b.blue()) <= 10;
+        };
+        const QColor green(0, 255, 37);
+        QVERIFY2(near(edge(setup.linkButtons().at(1), 1), green), qPrintable(edge(setup.linkButtons().at(1), 1).name()));
+        QVERIFY(near(edge(setup.linkButtons().at(3), 0), QColor(90, 90, 90)));
+        QVERIFY(near(edge(setup.displayButtons().at(0), 1), chnColor(0)));
+        QVERIFY(near(edge(setup.displayButtons().at(3), 0), QColor(90, 90, 90)));
+        QVERIFY(near(edge(chart.bypassButton(), 0), green));
+        QVERIFY(near(edge(chart.resetButton(), 0), Qt::white));
+        qApp->setStyleSheet(QString());
+        // Back to the model's state for the cases after this one.
+        QTest::mouseClick(chart.bypassButton(), Qt::LeftButton);
+        QVERIFY(settle());
     }
 
     // ---- channel counts ----
