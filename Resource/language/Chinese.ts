@@ -827,10 +827,6 @@
         <translation>相位</translation>
     </message>
     <message>
-        <source>Link</source>
-        <translation>联调</translation>
-    </message>
-    <message>
         <source>HPF</source>
         <translation>高通</translation>
     </message>

@@ -827,10 +827,6 @@
         <translation>PHASE</translation>
     </message>
     <message>
-        <source>Link</source>
-        <translation>Link</translation>
-    </message>
-    <message>
         <source>HPF</source>
         <translation>HP</translation>
     </message>
