@@ -1056,6 +1056,20 @@ private slots:
         QCOMPARE(page->rows().at(7)->isVisibleTo(page.get()), true);
     }
 
+    // The amplifier-information word has no visible effect on the rows and sends nothing.
+    void dspInfoChangesNothing()
+    {
+        ConfigManger::instance()->setChLinks(noLinks());
+        QVERIFY(resetChannels());
+        auto page = showPage();
+        const QImage before = page->grab().toImage();
+        emit device()->dspInfoUpdate();
+        QCoreApplication::processEvents();
+        QCOMPARE(page->grab().toImage(), before);
+        QVERIFY(settle());
+        QCOMPARE(hostPackets(), 0);
+    }
+
     // The unit switch re-shows every delay in the new unit; the amplifier keeps milliseconds.
     void unitSwitchShowsDelays()
     {
