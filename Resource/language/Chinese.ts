@@ -924,4 +924,106 @@
         <translation>右</translation>
     </message>
 </context>
+<context>
+    <name>LineEditScenePanel</name>
+    <message>
+        <source>WRITE</source>
+        <translation>写入</translation>
+    </message>
+    <message>
+        <source>READ</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>DELETE</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Saving ... %1%</source>
+        <translation>正在保存 ... %1%</translation>
+    </message>
+    <message>
+        <source>Failed to save current configuration !</source>
+        <translation>保存当前配置失败！</translation>
+    </message>
+    <message>
+        <source>Loading ...</source>
+        <translation>正在加载 ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 ...</source>
+        <translation>正在删除场景 %1 ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 successfully !</source>
+        <translation>场景 %1 删除成功！</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 failed !</source>
+        <translation>场景 %1 删除失败！</translation>
+    </message>
+    <message>
+        <source>Failed to read scene %1 !</source>
+        <translation>读取场景 %1 失败！</translation>
+    </message>
+    <message>
+        <source>InValid name</source>
+        <translation>无效的名称</translation>
+    </message>
+    <message>
+        <source>Save Scene %1?</source>
+        <translation>保存场景 %1？</translation>
+    </message>
+    <message>
+        <source>Read Scene %1?</source>
+        <translation>读取场景 %1？</translation>
+    </message>
+    <message>
+        <source>Delete Scene %1?</source>
+        <translation>删除场景 %1？</translation>
+    </message>
+</context>
+<context>
+    <name>ScenePanel</name>
+    <message>
+        <source>WRITE</source>
+        <translation>写入</translation>
+    </message>
+    <message>
+        <source>READ</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>DELETE</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Saving ... %1%</source>
+        <translation>正在保存 ... %1%</translation>
+    </message>
+    <message>
+        <source>Failed to save current configuration !</source>
+        <translation>保存当前配置失败！</translation>
+    </message>
+    <message>
+        <source>Loading ...</source>
+        <translation>正在加载 ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 ...</source>
+        <translation>正在删除场景 %1 ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 successfully !</source>
+        <translation>场景 %1 删除成功！</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 failed !</source>
+        <translation>场景 %1 删除失败！</translation>
+    </message>
+    <message>
+        <source>Failed to read scene %1 !</source>
+        <translation>读取场景 %1 失败！</translation>
+    </message>
+</context>
 </TS>
