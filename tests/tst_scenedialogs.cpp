@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtEndian>
 
 #include <memory>
@@ -532,6 +533,22 @@ private slots:
         // So does one that changed family while the other family became current.
         DSPDevice::setCurrentDevice(small.get());
         QVERIFY(picker.selectedScenes().isEmpty());
+    }
+
+    // The pickers' texts in their own contexts, as built in the language then current.
+    void translatedTexts()
+    {
+        QTranslator german;
+        QVERIFY(german.load(QStringLiteral(":/Resource/language/German.qm")));
+        QVERIFY(qApp->installTranslator(&german));
+        large->flags = QVector<bool>(10, false);
+        SceneSelector selector(false);
+        SceneFileSelctor picker(-1);
+        qApp->removeTranslator(&german);
+        QCOMPARE(selector.findChild<ComboBox *>()->itemText(0), QStringLiteral("Keine"));
+        QVERIFY(buttonNamed(&selector, "Abbrechen"));
+        QVERIFY(buttonNamed(&picker, QStringLiteral("Szenendateien wählen ...")));
+        QVERIFY(buttonNamed(&picker, "Suchen ...", 9));
     }
 
     void fileAnswers_data()

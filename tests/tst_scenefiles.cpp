@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtEndian>
 
 #include <csignal>
@@ -576,6 +577,13 @@ private slots:
         MessageRecorder messages;
         config->exportAllScene(); // no directory dialog comes
         QCOMPARE(messages.distinct(), QStringList{"No valid scene !"});
+
+        QTranslator german;
+        QVERIFY(german.load(QStringLiteral(":/Resource/language/German.qm")));
+        QVERIFY(qApp->installTranslator(&german));
+        config->exportAllScene();
+        qApp->removeTranslator(&german);
+        QCOMPARE(messages.distinct().last(), QStringLiteral("Keine gültige Szene !"));
     }
 
     // ---- writes that fail ------------------------------------------------------------------------
