@@ -878,4 +878,341 @@
         <translation>Ungültige Szenendatei !</translation>
     </message>
 </context>
+<context>
+    <name>ChnParaSetPanel</name>
+    <message>
+        <source>NULL</source>
+        <translation>KEINE</translation>
+    </message>
+    <message>
+        <source>FL FULL</source>
+        <translation>VL VOLL</translation>
+    </message>
+    <message>
+        <source>FR FULL</source>
+        <translation>VR VOLL</translation>
+    </message>
+    <message>
+        <source>FL TW</source>
+        <translation>VL HT</translation>
+    </message>
+    <message>
+        <source>FR TW</source>
+        <translation>VR HT</translation>
+    </message>
+    <message>
+        <source>FL MR</source>
+        <translation>VL MT</translation>
+    </message>
+    <message>
+        <source>FR MR</source>
+        <translation>VR MT</translation>
+    </message>
+    <message>
+        <source>FL WF</source>
+        <translation>VL TT</translation>
+    </message>
+    <message>
+        <source>FR WF</source>
+        <translation>VR TT</translation>
+    </message>
+    <message>
+        <source>RL FULL</source>
+        <translation>HL VOLL</translation>
+    </message>
+    <message>
+        <source>RR FULL</source>
+        <translation>HR VOLL</translation>
+    </message>
+    <message>
+        <source>RL TW</source>
+        <translation>HL HT</translation>
+    </message>
+    <message>
+        <source>RR TW</source>
+        <translation>HR HT</translation>
+    </message>
+    <message>
+        <source>RL MR</source>
+        <translation>HL MT</translation>
+    </message>
+    <message>
+        <source>RR MR</source>
+        <translation>HR MT</translation>
+    </message>
+    <message>
+        <source>RL WF</source>
+        <translation>HL TT</translation>
+    </message>
+    <message>
+        <source>RR WF</source>
+        <translation>HR TT</translation>
+    </message>
+    <message>
+        <source>F CENTER FULL</source>
+        <translation>M VOLL</translation>
+    </message>
+    <message>
+        <source>F CENTER TW</source>
+        <translation>M HT</translation>
+    </message>
+    <message>
+        <source>F CENTER MR</source>
+        <translation>M MT</translation>
+    </message>
+    <message>
+        <source>F CENTER WF</source>
+        <translation>M TT</translation>
+    </message>
+    <message>
+        <source>ROUND L</source>
+        <translation>RUND L</translation>
+    </message>
+    <message>
+        <source>ROUND R</source>
+        <translation>RUND R</translation>
+    </message>
+    <message>
+        <source>D Piller L</source>
+        <translation>D-SÄULE L</translation>
+    </message>
+    <message>
+        <source>D Piller R</source>
+        <translation>D-SÄULE R</translation>
+    </message>
+    <message>
+        <source>SUB1</source>
+        <translation>SUB1</translation>
+    </message>
+    <message>
+        <source>SUB2</source>
+        <translation>SUB2</translation>
+    </message>
+    <message>
+        <source>SUB3</source>
+        <translation>SUB3</translation>
+    </message>
+    <message>
+        <source>SUB4</source>
+        <translation>SUB4</translation>
+    </message>
+</context>
+<context>
+    <name>ChnParaSetTitle</name>
+    <message>
+        <source>CH</source>
+        <translation>KN</translation>
+    </message>
+    <message>
+        <source>VOLUME</source>
+        <translation>LAUTSTÄRKE</translation>
+    </message>
+    <message>
+        <source>CLIPE</source>
+        <translation>CLIP</translation>
+    </message>
+    <message>
+        <source>PHASE</source>
+        <translation>PHASE</translation>
+    </message>
+    <message>
+        <source>HPF</source>
+        <translation>HP</translation>
+    </message>
+    <message>
+        <source>SLOPE</source>
+        <translation>FLANKE</translation>
+    </message>
+    <message>
+        <source>LPF</source>
+        <translation>TP</translation>
+    </message>
+    <message>
+        <source>SPEAKER</source>
+        <translation>LAUTSPR.</translation>
+    </message>
+    <message>
+        <source>DELAY</source>
+        <translation>VERZ.</translation>
+    </message>
+</context>
+<context>
+    <name>SpinBoxAndSlider</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+</context>
+<context>
+    <name>InputMixWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>EIN</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>AUS</translation>
+    </message>
+</context>
+<context>
+    <name>InputChWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>INPUT CH</source>
+        <translation>EINGANG</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>EIN</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>AUS</translation>
+    </message>
+    <message>
+        <source>HIGH-IN</source>
+        <translation>HL-EIN</translation>
+    </message>
+    <message>
+        <source>AUX </source>
+        <translation>AUX </translation>
+    </message>
+    <message>
+        <source>LOW-IN</source>
+        <translation>CINCH </translation>
+    </message>
+    <message>
+        <source>BT </source>
+        <translation>BT </translation>
+    </message>
+    <message>
+        <source>SPD </source>
+        <translation>SPD </translation>
+    </message>
+    <message>
+        <source>DSD </source>
+        <translation>DSD </translation>
+    </message>
+    <message>
+        <source>USB </source>
+        <translation>USB </translation>
+    </message>
+    <message>
+        <source>LCH</source>
+        <translation>LI</translation>
+    </message>
+    <message>
+        <source>RCH</source>
+        <translation>RE</translation>
+    </message>
+</context>
+<context>
+    <name>LineEditScenePanel</name>
+    <message>
+        <source>WRITE</source>
+        <translation>Sichern</translation>
+    </message>
+    <message>
+        <source>READ</source>
+        <translation>Laden</translation>
+    </message>
+    <message>
+        <source>DELETE</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Saving ... %1%</source>
+        <translation>Speichern ... %1%</translation>
+    </message>
+    <message>
+        <source>Failed to save current configuration !</source>
+        <translation>Speichern der aktuellen Konfiguration fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Loading ...</source>
+        <translation>Laden ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 ...</source>
+        <translation>Szene %1 wird gelöscht ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 successfully !</source>
+        <translation>Szene %1 erfolgreich gelöscht!</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 failed !</source>
+        <translation>Löschen von Szene %1 fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Failed to read scene %1 !</source>
+        <translation>Lesen von Szene %1 fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>InValid name</source>
+        <translation>Ungültiger Name</translation>
+    </message>
+    <message>
+        <source>Save Scene %1?</source>
+        <translation>Szene %1 speichern?</translation>
+    </message>
+    <message>
+        <source>Read Scene %1?</source>
+        <translation>Szene %1 lesen?</translation>
+    </message>
+    <message>
+        <source>Delete Scene %1?</source>
+        <translation>Szene %1 löschen?</translation>
+    </message>
+</context>
+<context>
+    <name>ScenePanel</name>
+    <message>
+        <source>WRITE</source>
+        <translation>Sichern</translation>
+    </message>
+    <message>
+        <source>READ</source>
+        <translation>Laden</translation>
+    </message>
+    <message>
+        <source>DELETE</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Saving ... %1%</source>
+        <translation>Speichern ... %1%</translation>
+    </message>
+    <message>
+        <source>Failed to save current configuration !</source>
+        <translation>Speichern der aktuellen Konfiguration fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Loading ...</source>
+        <translation>Laden ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 ...</source>
+        <translation>Szene %1 wird gelöscht ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 successfully !</source>
+        <translation>Szene %1 erfolgreich gelöscht!</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 failed !</source>
+        <translation>Löschen von Szene %1 fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Failed to read scene %1 !</source>
+        <translation>Lesen von Szene %1 fehlgeschlagen!</translation>
+    </message>
+</context>
 </TS>
