@@ -17,6 +17,7 @@ QuickFoctoryPanel::QuickFoctoryPanel(QWidget *parent)
 {
     ui->setupUi(this);
     presetButtons = {ui->preset1Btn, ui->preset2Btn, ui->preset3Btn};
+    loadTexts();
     ui->parameBtn->setCheckable(true);
     ui->verticalLayout->setAlignment(ui->parameBtn, Qt::AlignHCenter);
     ui->verticalLayout_2->setAlignment(ui->resetOutputBtn, Qt::AlignHCenter);
@@ -90,10 +91,18 @@ void QuickFoctoryPanel::doButtonClicked(bool)
     }
 }
 
+void QuickFoctoryPanel::loadTexts()
+{
+    ui->retranslateUi(this);
+    // A button reads '&' as a shortcut marker; the preset names mean the character itself.
+    for (QPushButton *button : presetButtons)
+        button->setText(button->text().replace(QLatin1Char('&'), QLatin1String("&&")));
+}
+
 bool QuickFoctoryPanel::event(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        ui->retranslateUi(this);
+        loadTexts();
     return QWidget::event(event);
 }
 

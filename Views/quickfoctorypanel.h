@@ -28,6 +28,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void loadTexts();
     void resizeContents();
 
     Ui::QuickFoctoryPanel *ui;

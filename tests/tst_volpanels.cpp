@@ -248,7 +248,7 @@ private slots:
         QTest::newRow("analog main, analog sub moves to BT")
             << 0 << 1 << 0x7f << 6 << QStringList{"BT", "SPDIF", "DSD", "OTG"} << QList<int>{} << 2;
         QTest::newRow("hidden rows stay; forced move still takes BT")
-            << 1 << 0 << 0x03 << 6 << QStringList{"BT", "SPDIF", "USB", "OTG"} << QList<int>{0, 1, 2, 3} << 2;
+            << 1 << 1 << 0x03 << 6 << QStringList{"BT", "SPDIF", "USB", "OTG"} << QList<int>{0, 1, 2, 3} << 2;
         QTest::newRow("USB without DSD") << 0 << 4 << 0x23 << 6 << QStringList{"BT", "SPDIF", "USB", "OTG"}
                                          << QList<int>{0, 1, 3} << 4;
         QTest::newRow("digital main lists the analog inputs")
@@ -256,7 +256,10 @@ private slots:
         QTest::newRow("two low inputs read AUX")
             << 3 << 1 << 0x7f << 2 << QStringList{"HIGH-IN", "AUX"} << QList<int>{} << 1;
         QTest::newRow("digital main, digital sub moves to HIGH-IN")
-            << 5 << 2 << 0x7f << 6 << QStringList{"HIGH-IN", "LOW-IN"} << QList<int>{} << 0;
+            << 5 << 3 << 0x7f << 6 << QStringList{"HIGH-IN", "LOW-IN"} << QList<int>{} << 0;
+        // Item 0 is already selected, so the forced move changes nothing and stores nothing.
+        QTest::newRow("digital main, sub on item 0 stays")
+            << 5 << 2 << 0x7f << 6 << QStringList{"HIGH-IN", "LOW-IN"} << QList<int>{} << 2;
     }
 
     void sourceLists()
@@ -278,6 +281,8 @@ private slots:
         QVERIFY(settle());
 
         SubMixPanel panel;
+        // The refresh at construction runs before the lists are connected; the next one stores.
+        panel.syncDisplay();
         auto *src = child<QComboBox>(&panel, "subSrc");
         QStringList texts;
         for (int i = 0; i < src->count(); ++i)
@@ -421,22 +426,25 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, reset);
         DataManager *model = DataManager::instance();
-        model->setSelectedChannel(model->channel(15));
-        model->setEQGain(3, 5.0);
+        model->setChnVolume(15, -10.0, true);
         QVERIFY(settle());
-        QCOMPARE(model->eqGain(15, 3), 5.0);
+        QCOMPARE(model->chnVolume(15), -10.0);
         QuickFoctoryPanel panel;
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
 
+        sim::Control::clearTranscript();
         ModalDialog dialogs;
         dialogs.clickButton(answer, "reset ALL");
         QTest::mouseClick(child<QPushButton>(&panel, "resetOutputBtn"), Qt::LeftButton);
         QVERIFY(!dialogs.pending());
         QCOMPARE(dialogs.title(), QStringLiteral("Reset All"));
         QVERIFY(settle());
-        QCOMPARE(model->eqGain(15, 3), reset ? 0.0 : 5.0);
-        model->setSelectedChannel(model->channel(0));
+        QCOMPARE(model->chnVolume(15), reset ? 0.0 : -10.0);
+        int chn15 = 0;
+        for (const sim::TranscriptEntry &e : sim::Control::received(sim::code::SetChnParam))
+            chn15 += e.payloadWord(0) == 15;
+        QCOMPARE(chn15 > 0, reset);
     }
 
     void eqModeSwitch()
