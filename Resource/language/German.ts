@@ -689,4 +689,81 @@
         <translation>APF2</translation>
     </message>
 </context>
+<context>
+    <name>SpinBoxAndSlider</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+</context>
+<context>
+    <name>InputMixWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>EIN</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>AUS</translation>
+    </message>
+</context>
+<context>
+    <name>InputChWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>INPUT CH</source>
+        <translation>EINGANG</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>EIN</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>AUS</translation>
+    </message>
+    <message>
+        <source>HIGH-IN</source>
+        <translation>HOCHPEGEL </translation>
+    </message>
+    <message>
+        <source>AUX </source>
+        <translation>AUX </translation>
+    </message>
+    <message>
+        <source>LOW-IN</source>
+        <translation>CINCH </translation>
+    </message>
+    <message>
+        <source>BT </source>
+        <translation>BT </translation>
+    </message>
+    <message>
+        <source>SPD </source>
+        <translation>SPD </translation>
+    </message>
+    <message>
+        <source>DSD </source>
+        <translation>DSD </translation>
+    </message>
+    <message>
+        <source>USB </source>
+        <translation>USB </translation>
+    </message>
+    <message>
+        <source>LCH</source>
+        <translation>LINKS</translation>
+    </message>
+    <message>
+        <source>RCH</source>
+        <translation>RECHTS</translation>
+    </message>
+</context>
 </TS>
