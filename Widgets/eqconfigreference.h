@@ -17,8 +17,6 @@ public:
     void resizeContents();
     void applyFont(const QFont &font);
 
-    Ui::EqConfigReference *form() const { return ui; }
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -35,8 +35,6 @@ public:
     void resizeContents();
     void applyFont(const QFont &font);
 
-    Ui::EqConfigWidget *form() const { return ui; }
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

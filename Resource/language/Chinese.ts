@@ -889,6 +889,131 @@
     <message>
         <source>OTG</source>
         <translation>OTG</translation>
+    <name>MainWindow</name>
+    <message>
+        <source>Device mismatch...</source>
+        <translation>设备不匹配...</translation>
+    </message>
+</context>
+<context>
+    <name>WndTitleBar</name>
+    <message>
+        <source>Diagnostic</source>
+        <translation>诊断</translation>
+    </message>
+    <message>
+        <source>Save to scene ...</source>
+        <translation>保存到场景 ...</translation>
+    </message>
+    <message>
+        <source>The scene has not been saved. If you exit, you will lose the current scene data. Do you want to exit?</source>
+        <translation>场景尚未保存。如果退出，将丢失当前场景数据。确定要退出吗？</translation>
+    <name>LineEditScenePanel</name>
+    <message>
+        <source>WRITE</source>
+        <translation>写入</translation>
+    </message>
+    <message>
+        <source>READ</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>DELETE</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Saving ... %1%</source>
+        <translation>正在保存 ... %1%</translation>
+    </message>
+    <message>
+        <source>Failed to save current configuration !</source>
+        <translation>保存当前配置失败！</translation>
+    </message>
+    <message>
+        <source>Loading ...</source>
+        <translation>正在加载 ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 ...</source>
+        <translation>正在删除场景 %1 ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 successfully !</source>
+        <translation>场景 %1 删除成功！</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 failed !</source>
+        <translation>场景 %1 删除失败！</translation>
+    </message>
+    <message>
+        <source>Failed to read scene %1 !</source>
+        <translation>读取场景 %1 失败！</translation>
+    </message>
+    <message>
+        <source>InValid name</source>
+        <translation>无效的名称</translation>
+    </message>
+    <message>
+        <source>Save Scene %1?</source>
+        <translation>保存场景 %1？</translation>
+    </message>
+    <message>
+        <source>Read Scene %1?</source>
+        <translation>读取场景 %1？</translation>
+    </message>
+    <message>
+        <source>Delete Scene %1?</source>
+        <translation>删除场景 %1？</translation>
+    </message>
+</context>
+<context>
+    <name>ScenePanel</name>
+    <message>
+        <source>WRITE</source>
+        <translation>写入</translation>
+    </message>
+    <message>
+        <source>READ</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>DELETE</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Saving ... %1%</source>
+        <translation>正在保存 ... %1%</translation>
+    </message>
+    <message>
+        <source>Failed to save current configuration !</source>
+        <translation>保存当前配置失败！</translation>
+    </message>
+    <message>
+        <source>Loading ...</source>
+        <translation>正在加载 ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 ...</source>
+        <translation>正在删除场景 %1 ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 successfully !</source>
+        <translation>场景 %1 删除成功！</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 failed !</source>
+        <translation>场景 %1 删除失败！</translation>
+    </message>
+    <message>
+        <source>Failed to read scene %1 !</source>
+        <translation>读取场景 %1 失败！</translation>
+    </message>
+</context>
+<context>
+    <name>SpakerLocatePanel</name>
+    <message>
+        <source>SPEAKER LOCATION</source>
+        <translation>扬声器位置</translation>
     </message>
 </context>
 </TS>

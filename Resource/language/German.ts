@@ -889,6 +889,131 @@
     <message>
         <source>OTG</source>
         <translation>OTG</translation>
+    <name>MainWindow</name>
+    <message>
+        <source>Device mismatch...</source>
+        <translation>Gerät passt nicht ...</translation>
+    </message>
+</context>
+<context>
+    <name>WndTitleBar</name>
+    <message>
+        <source>Diagnostic</source>
+        <translation>Diagnose</translation>
+    </message>
+    <message>
+        <source>Save to scene ...</source>
+        <translation>In Szene speichern ...</translation>
+    </message>
+    <message>
+        <source>The scene has not been saved. If you exit, you will lose the current scene data. Do you want to exit?</source>
+        <translation>Die Szene wurde nicht gespeichert. Wenn Sie jetzt beenden, gehen die aktuellen Szenendaten verloren. Wirklich beenden?</translation>
+    <name>LineEditScenePanel</name>
+    <message>
+        <source>WRITE</source>
+        <translation>Sichern</translation>
+    </message>
+    <message>
+        <source>READ</source>
+        <translation>Laden</translation>
+    </message>
+    <message>
+        <source>DELETE</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Saving ... %1%</source>
+        <translation>Speichern ... %1%</translation>
+    </message>
+    <message>
+        <source>Failed to save current configuration !</source>
+        <translation>Speichern der aktuellen Konfiguration fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Loading ...</source>
+        <translation>Laden ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 ...</source>
+        <translation>Szene %1 wird gelöscht ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 successfully !</source>
+        <translation>Szene %1 erfolgreich gelöscht!</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 failed !</source>
+        <translation>Löschen von Szene %1 fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Failed to read scene %1 !</source>
+        <translation>Lesen von Szene %1 fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>InValid name</source>
+        <translation>Ungültiger Name</translation>
+    </message>
+    <message>
+        <source>Save Scene %1?</source>
+        <translation>Szene %1 speichern?</translation>
+    </message>
+    <message>
+        <source>Read Scene %1?</source>
+        <translation>Szene %1 lesen?</translation>
+    </message>
+    <message>
+        <source>Delete Scene %1?</source>
+        <translation>Szene %1 löschen?</translation>
+    </message>
+</context>
+<context>
+    <name>ScenePanel</name>
+    <message>
+        <source>WRITE</source>
+        <translation>Sichern</translation>
+    </message>
+    <message>
+        <source>READ</source>
+        <translation>Laden</translation>
+    </message>
+    <message>
+        <source>DELETE</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Saving ... %1%</source>
+        <translation>Speichern ... %1%</translation>
+    </message>
+    <message>
+        <source>Failed to save current configuration !</source>
+        <translation>Speichern der aktuellen Konfiguration fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Loading ...</source>
+        <translation>Laden ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 ...</source>
+        <translation>Szene %1 wird gelöscht ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 successfully !</source>
+        <translation>Szene %1 erfolgreich gelöscht!</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 failed !</source>
+        <translation>Löschen von Szene %1 fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Failed to read scene %1 !</source>
+        <translation>Lesen von Szene %1 fehlgeschlagen!</translation>
+    </message>
+</context>
+<context>
+    <name>SpakerLocatePanel</name>
+    <message>
+        <source>SPEAKER LOCATION</source>
+        <translation>LAUTSPRECHERPOSITION</translation>
     </message>
 </context>
 </TS>
