@@ -49,6 +49,14 @@
         <source>RESET EQ</source>
         <translation>重置均衡</translation>
     </message>
+    <message>
+        <source>Are you sure to reset EQ to default?</source>
+        <translation>确定要将均衡恢复为默认值吗？</translation>
+    </message>
+    <message>
+        <source>Reset EQ</source>
+        <translation>重置均衡</translation>
+    </message>
 </context>
 <context>
     <name>EqSetupPanel</name>
@@ -59,6 +67,78 @@
     <message>
         <source>X-EQ LINK</source>
         <translation>均衡联动</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>EQ SETUP</source>
+        <translation>均衡设置</translation>
+    </message>
+    <message>
+        <source>CH1</source>
+        <translation>通道1</translation>
+    </message>
+    <message>
+        <source>CH2</source>
+        <translation>通道2</translation>
+    </message>
+    <message>
+        <source>CH3</source>
+        <translation>通道3</translation>
+    </message>
+    <message>
+        <source>CH4</source>
+        <translation>通道4</translation>
+    </message>
+    <message>
+        <source>CH5</source>
+        <translation>通道5</translation>
+    </message>
+    <message>
+        <source>CH6</source>
+        <translation>通道6</translation>
+    </message>
+    <message>
+        <source>CH7</source>
+        <translation>通道7</translation>
+    </message>
+    <message>
+        <source>CH8</source>
+        <translation>通道8</translation>
+    </message>
+    <message>
+        <source>CH9</source>
+        <translation>通道9</translation>
+    </message>
+    <message>
+        <source>CH10</source>
+        <translation>通道10</translation>
+    </message>
+    <message>
+        <source>CH11</source>
+        <translation>通道11</translation>
+    </message>
+    <message>
+        <source>CH12</source>
+        <translation>通道12</translation>
+    </message>
+    <message>
+        <source>CH13</source>
+        <translation>通道13</translation>
+    </message>
+    <message>
+        <source>CH14</source>
+        <translation>通道14</translation>
+    </message>
+    <message>
+        <source>CH15</source>
+        <translation>通道15</translation>
+    </message>
+    <message>
+        <source>CH16</source>
+        <translation>通道16</translation>
     </message>
 </context>
 <context>
@@ -889,6 +969,9 @@
     <message>
         <source>OTG</source>
         <translation>OTG</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Device mismatch...</source>
@@ -908,6 +991,9 @@
     <message>
         <source>The scene has not been saved. If you exit, you will lose the current scene data. Do you want to exit?</source>
         <translation>场景尚未保存。如果退出，将丢失当前场景数据。确定要退出吗？</translation>
+    </message>
+</context>
+<context>
     <name>LineEditScenePanel</name>
     <message>
         <source>WRITE</source>
@@ -1010,10 +1096,10 @@
     </message>
 </context>
 <context>
-    <name>SpakerLocatePanel</name>
+    <name>EqConfigPanel</name>
     <message>
-        <source>SPEAKER LOCATION</source>
-        <translation>扬声器位置</translation>
+        <source>Form</source>
+        <translation>窗体</translation>
     </message>
 </context>
 </TS>

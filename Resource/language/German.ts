@@ -49,6 +49,14 @@
         <source>RESET EQ</source>
         <translation>EQ ZURÜCKSETZEN</translation>
     </message>
+    <message>
+        <source>Are you sure to reset EQ to default?</source>
+        <translation>EQ wirklich auf die Standardwerte zurücksetzen?</translation>
+    </message>
+    <message>
+        <source>Reset EQ</source>
+        <translation>EQ zurücksetzen</translation>
+    </message>
 </context>
 <context>
     <name>EqSetupPanel</name>
@@ -59,6 +67,78 @@
     <message>
         <source>X-EQ LINK</source>
         <translation>X-EQ VERKNÜPFUNG</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>EQ SETUP</source>
+        <translation>EQ-EINSTELLUNG</translation>
+    </message>
+    <message>
+        <source>CH1</source>
+        <translation>K1</translation>
+    </message>
+    <message>
+        <source>CH2</source>
+        <translation>K2</translation>
+    </message>
+    <message>
+        <source>CH3</source>
+        <translation>K3</translation>
+    </message>
+    <message>
+        <source>CH4</source>
+        <translation>K4</translation>
+    </message>
+    <message>
+        <source>CH5</source>
+        <translation>K5</translation>
+    </message>
+    <message>
+        <source>CH6</source>
+        <translation>K6</translation>
+    </message>
+    <message>
+        <source>CH7</source>
+        <translation>K7</translation>
+    </message>
+    <message>
+        <source>CH8</source>
+        <translation>K8</translation>
+    </message>
+    <message>
+        <source>CH9</source>
+        <translation>K9</translation>
+    </message>
+    <message>
+        <source>CH10</source>
+        <translation>K10</translation>
+    </message>
+    <message>
+        <source>CH11</source>
+        <translation>K11</translation>
+    </message>
+    <message>
+        <source>CH12</source>
+        <translation>K12</translation>
+    </message>
+    <message>
+        <source>CH13</source>
+        <translation>K13</translation>
+    </message>
+    <message>
+        <source>CH14</source>
+        <translation>K14</translation>
+    </message>
+    <message>
+        <source>CH15</source>
+        <translation>K15</translation>
+    </message>
+    <message>
+        <source>CH16</source>
+        <translation>K16</translation>
     </message>
 </context>
 <context>
@@ -889,6 +969,9 @@
     <message>
         <source>OTG</source>
         <translation>OTG</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Device mismatch...</source>
@@ -908,6 +991,9 @@
     <message>
         <source>The scene has not been saved. If you exit, you will lose the current scene data. Do you want to exit?</source>
         <translation>Die Szene wurde nicht gespeichert. Wenn Sie jetzt beenden, gehen die aktuellen Szenendaten verloren. Wirklich beenden?</translation>
+    </message>
+</context>
+<context>
     <name>LineEditScenePanel</name>
     <message>
         <source>WRITE</source>
@@ -1010,10 +1096,10 @@
     </message>
 </context>
 <context>
-    <name>SpakerLocatePanel</name>
+    <name>EqConfigPanel</name>
     <message>
-        <source>SPEAKER LOCATION</source>
-        <translation>LAUTSPRECHERPOSITION</translation>
+        <source>Form</source>
+        <translation>Formular</translation>
     </message>
 </context>
 </TS>
