@@ -1,7 +1,12 @@
 #include "mainpanel.h"
 
+#include "allchnparasetpanel.h"
 #include "dspdevice.h"
+#include "eqchartpanel.h"
+#include "eqsetuppanel.h"
+#include "lineeditscenepanel.h"
 #include "mainwindow.h"
+#include "spakerlocatepanel.h"
 #include "sysmanager.h"
 
 #include <QPainter>
@@ -67,9 +72,20 @@ MainPanel::MainPanel(QWidget *parent)
     g_panel = this;
     using namespace mainlayout;
     // One line per panel, in the order the panels are created; a panel still to come keeps a
-    // null entry, and its rectangle stays empty.
+    // null entry, and its rectangle stays empty. Still to come: the menu bar (its switching goes
+    // through MenuBarPanel::setContentEnabled in enChanged), master volume, output filter types
+    // and quick presets.
+    panels[SceneName] = new LineEditScenePanel(this);
+    panels[SpeakerLocate] = new SpakerLocatePanel(this);
+    panels[EqChart] = new EqChartPanel(this);
+    panels[EqSetup] = new EqSetupPanel(this);
     area = new QScrollArea(this);
     panels[Channels] = area;
+
+    auto *page = new AllChnParaSetPanel;
+    page->setObjectName(QStringLiteral("areaWidget"));
+    area->setWidget(page);
+    channelPage = page;
 
     if (SysManager *sys = SysManager::instance())
         connect(sys, &SysManager::windowRatioChanged, this, &MainPanel::resizeContents);
@@ -115,6 +131,8 @@ void MainPanel::resizeContents()
         if (panels[role])
             panels[role]->setGeometry(rects[role]);
     }
+    if (auto *page = qobject_cast<AllChnParaSetPanel *>(channelPage))
+        page->resizeContents();
 }
 
 void MainPanel::syncDisplay() {}

@@ -3,8 +3,7 @@
 #include "commontools.h"
 #include "curvemanager.h"
 #include "eqwin.h"
-#include "modelfixture.h"
-#include "simrecord.h"
+#include "eqfixture.h"
 #include "sysmanager.h"
 
 #include <QScreen>
@@ -15,31 +14,12 @@
 #include <memory>
 
 using namespace modeltest;
+using namespace eqtest;
 
 namespace {
 
 qint64 g_now = 0;
 qint64 fakeClock() { return g_now; }
-
-const sim::record::Layout &layout() { return sim::record::layout(sim::record::Family::I16O16); }
-
-// One band as the amplifier holds it (field 0 on, 1 frequency, 2 gain, 3 Q).
-float ampBand(int chn, int band, int field)
-{
-    return sim::record::getFloat(sim::Control::record(), layout().at(chn, layout().band(band, field)));
-}
-
-// Sets a band in the amplifier's record; the device takes it at its next load.
-void setAmpBand(int chn, int band, double on, int freq, double gain, double q)
-{
-    sim::Bytes rec = sim::Control::record();
-    const auto &l = layout();
-    sim::record::setFloat(rec, l.at(chn, l.band(band, 0)), float(on));
-    sim::record::setFloat(rec, l.at(chn, l.band(band, 1)), float(freq));
-    sim::record::setFloat(rec, l.at(chn, l.band(band, 2)), float(gain));
-    sim::record::setFloat(rec, l.at(chn, l.band(band, 3)), float(q));
-    sim::Control::setRecord(rec);
-}
 
 // Sets a band on the device (and so on the amplifier) without going through the graph.
 void setBand(int chn, int band, double on, int freq, double gain, double q)
@@ -70,39 +50,9 @@ QPoint widgetOf(float freq, float db)
     return toWidget(QPoint(int(mapper().freqToX(freq)), int(mapper().dbToY(db))));
 }
 
-// What the window system shows of the graph: the last painted content, not a fresh render.
-QImage onScreen(QWidget *w)
-{
-    return w->windowHandle()->screen()->grabWindow(w->winId()).toImage();
-}
-
 bool near(QRgb px, const QColor &c, int tol = 10)
 {
     return qAbs(qRed(px) - c.red()) <= tol && qAbs(qGreen(px) - c.green()) <= tol && qAbs(qBlue(px) - c.blue()) <= tol;
-}
-
-// A pixel of colour c, or of c partly covered over black (an antialiased one-pixel line).
-bool tinted(QRgb px, const QColor &c)
-{
-    const int sum = c.red() + c.green() + c.blue();
-    const double a = sum > 0 ? double(qRed(px) + qGreen(px) + qBlue(px)) / sum : 0.0;
-    if (a < 0.3 || a > 1.1)
-        return false;
-    return qAbs(qRed(px) - a * c.red()) <= 12 && qAbs(qGreen(px) - a * c.green()) <= 12
-           && qAbs(qBlue(px) - a * c.blue()) <= 12;
-}
-
-// Pixels of colour c within `radius` of p.
-int pixelsOf(const QImage &img, const QPoint &p, const QColor &c, int radius = 3)
-{
-    int n = 0;
-    for (int y = p.y() - radius; y <= p.y() + radius; ++y) {
-        for (int x = p.x() - radius; x <= p.x() + radius; ++x) {
-            if (img.rect().contains(x, y) && tinted(img.pixel(x, y), c))
-                ++n;
-        }
-    }
-    return n;
 }
 
 int nonBlack(const QImage &img, const QPoint &p, int radius = 2)
@@ -122,14 +72,6 @@ void wheel(QWidget *w, const QPoint &pos, int delta)
     QWheelEvent e(QPointF(pos), QPointF(w->mapToGlobal(pos)), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                   Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &e);
-}
-
-QList<bool> allVisible(bool on = true)
-{
-    QList<bool> l;
-    for (int i = 0; i < 16; ++i)
-        l << on;
-    return l;
 }
 
 } // namespace
@@ -159,38 +101,11 @@ class TstEqWin : public QObject
         return graph.get();
     }
 
-    // Back to the record of the first load, on the amplifier and in the device.
-    bool restoreRecord()
-    {
-        const sim::Bytes bytes(factory.begin(), factory.end());
-        sim::Control::setRecord(bytes);
-        return loadRecord();
-    }
-
-    // Has the device read the amplifier's record again and waits for the model's follow-up
-    // reads after it (the last of them asks for the model), so none of them cuts into the next.
-    static bool loadRecord()
-    {
-        if (!settle())
-            return false;
-        const size_t models = sim::Control::received(sim::code::GetModel).size();
-        QSignalSpy loaded(device(), &DSPDevice::dspParamLoaded);
-        device()->requestDspConfigs();
-        if (!loaded.wait(10000) && loaded.isEmpty())
-            return false;
-        QElapsedTimer t;
-        t.start();
-        while (sim::Control::received(sim::code::GetModel).size() == models && t.elapsed() < 10000)
-            QTest::qWait(5);
-        return settle();
-    }
-
 private slots:
     void initTestCase()
     {
         QVERIFY(startDevice(this));
-        const sim::Bytes rec = sim::Control::record();
-        factory = QByteArray(reinterpret_cast<const char *>(rec.data()), int(rec.size()));
+        factory = ampRecord();
     }
 
     void init()
@@ -198,10 +113,8 @@ private slots:
         // The output-count cases run in a row and keep their count from one to the next.
         if (QTest::currentTestFunction() != QLatin1String("outputCounts") && DevManager::instance()->outputCount() != 16)
             QVERIFY(reloadDevice(16));
-        const sim::Bytes rec = sim::Control::record();
-        if (QByteArray(reinterpret_cast<const char *>(rec.data()), int(rec.size())) != factory)
-            QVERIFY(restoreRecord());
-        CurveManager::instance()->setCurvesVisable(allVisible(false));
+        QVERIFY(restoreRecord(factory));
+        CurveManager::instance()->setCurvesVisable(flags(false));
         CurveManager::instance()->setFocusId(0);
         EqCurve::setClock(&fakeClock);
         g_now = 1000000;
@@ -635,7 +548,7 @@ private slots:
         // A peak on the probed channel only.
         setAmpBand(probed, 17, 1, 1000, 10, 2.0);
         QVERIFY(loadRecord());
-        CurveManager::instance()->setCurvesVisable(allVisible());
+        CurveManager::instance()->setCurvesVisable(flags());
         eqwin *g = makeGraph();
         QVERIFY(g);
         DataManager::instance()->selectChannel(selected);

@@ -3,13 +3,18 @@
 #include "shotregistry.h"
 
 #include "allchnparasetpanel.h"
+#include "chnparasetpanel.h"
+#include "datamanager.h"
+#include "pilotbutton.h"
 #include "sysmanager.h"
+
+#include <QPushButton>
 
 #include <QVBoxLayout>
 
 namespace {
 
-QWidget *page()
+QWidget *page(bool states)
 {
     auto *host = new QWidget;
     host->setAutoFillBackground(true);
@@ -23,9 +28,22 @@ QWidget *page()
     layout->addWidget(p);
     // As on a device arrival: rows follow the count the amplifier reported.
     QMetaObject::invokeMethod(p, "doDevChanged");
+    if (states) {
+        // The on-states: a linked pair, an inverted phase and a link group in each colour.
+        DataManager::instance()->setChnPhase(1, 180.0);
+        ChnParaSetPanel *row = p->rows().at(0);
+        row->findChild<QPushButton *>("linkBtn")->setChecked(true);
+        row->findChild<QPushButton *>("sPhaseBtn")->setChecked(true);
+        const char *panels[] = {"fLink", "sLink"};
+        for (int i = 0; i < 3; ++i) {
+            QWidget *panel = p->rows().at(1 + i / 2)->findChild<QWidget *>(panels[i % 2]);
+            panel->findChild<PilotButton *>(QStringLiteral("pilotBtn%1").arg(i + 1))->setChecked(true);
+        }
+    }
     return host;
 }
 
 } // namespace
 
-DSP_SHOT(chpage, "chpage", QSize(), page);
+DSP_SHOT(chpage, "chpage", QSize(), [] { return page(false); });
+DSP_SHOT(chpagestates, "chpage-states", QSize(), [] { return page(true); });
