@@ -65,9 +65,10 @@ bool setSource(int mode)
     return settle() && DataManager::instance()->sourceMode() == mode;
 }
 
-// A user's drag of the cell's slider to `level`.
+// A user's drag of the cell's slider to `level`: the slider moves, then reports the move.
 void drag(InputMixWidget *cell, int level)
 {
+    cell->setSliderValue(level);
     QVERIFY(QMetaObject::invokeMethod(cell, "doSliderValueChanged", Q_ARG(int, level)));
 }
 
@@ -461,9 +462,12 @@ private slots:
         InputMixerPanel *mixer = InputMixerPanel::instance();
         QVERIFY(QTest::qWaitForWindowExposed(mixer->window()));
         for (int out = 0; out < 16; ++out) {
+            // The device sends only changes: start the row away from -40 dB.
+            DataManager::instance()->setInputVolume(out, 1, -10.0);
             for (int in = 0; in < 16; ++in)
                 mixer->cell(in, out)->setEnableState(true);
         }
+        QVERIFY(settle());
         sim::Control::clearTranscript();
 
         QVERIFY(QMetaObject::invokeMethod(mixer->rowHeader(1), "doEnableChanged", Q_ARG(bool, false)));
