@@ -10,6 +10,7 @@
 #include "i8o12param.h"
 #include "i16o16param.h"
 #include "msgbox.h"
+#include "qeventwaiter.h"
 #include "timescale.h"
 
 #include <QCoreApplication>
@@ -65,7 +66,19 @@ struct Wire {
 Wire g_wire;
 
 // Synchronous callers waiting for their command; woken whenever the wire or the queues change.
-QList<QEventLoop *> g_waitLoops;
+struct SyncWait {
+    QEventLoop loop;
+    bool woken = false;
+};
+QList<SyncWait *> g_waitLoops;
+
+void wakeSyncWaits()
+{
+    for (SyncWait *wait : qAsConst(g_waitLoops)) {
+        wait->woken = true;
+        wait->loop.quit();
+    }
+}
 
 qint32 floatBits(float f)
 {
@@ -339,9 +352,11 @@ bool DSPDevice::sendCmdAsync(CmdCode cmd, const void *data, int len)
 bool DSPDevice::sendCmdSync(CmdCode cmd, void *data, int len)
 {
     if (!m_handle) {
-        qDebug() << Q_FUNC_INFO << false;
+        qDebug() << "bool DSPDevice::sendCmdSync(CmdCode, void*, int)" << false;
         return false;
     }
+    if (QEventWaiter::isQuitting())
+        return false; // no reply could be seen any more
     const QSharedPointer<DspCmd> command = enqueue(cmd, data, len);
     if (!command)
         return false;
@@ -355,10 +370,18 @@ bool DSPDevice::sendCmdSync(CmdCode cmd, void *data, int len)
             self->sendNextCommand();
             continue;
         }
-        QEventLoop loop;
-        g_waitLoops.append(&loop);
-        loop.exec();
-        g_waitLoops.removeOne(&loop);
+        SyncWait wait;
+        g_waitLoops.append(&wait);
+        const bool woken = QEventWaiter::runLoop(wait.loop, [&wait] { return wait.woken; });
+        g_waitLoops.removeOne(&wait);
+        if (!woken) {
+            // The application is quitting: the reply could never be seen. The command fails
+            // and, if it has not gone yet, never goes.
+            if (self)
+                self->m_queue.removeAll(command);
+            command->result = false;
+            g_cmdTable.remove(command->id);
+        }
     }
     return command->result;
 }
@@ -388,6 +411,11 @@ void DSPDevice::sendNextCommand()
 {
     if (g_wire.on || m_queue.isEmpty() || !m_handle)
         return;
+    if (QEventWaiter::isQuitting()) {
+        // Nobody could see a reply any more: what is queued fails unsent.
+        failQueuedCommands();
+        return;
+    }
     const QSharedPointer<DspCmd> command = m_queue.takeFirst();
     g_wire.on = true;
     g_wire.transfer = m_transfer;
@@ -425,8 +453,7 @@ void DSPDevice::onWireRequestEnded(DataTransfer *transfer, CmdCode cmd)
 
 void DSPDevice::wakeQueues()
 {
-    for (QEventLoop *loop : qAsConst(g_waitLoops))
-        loop->quit();
+    wakeSyncWaits();
     if (g_wire.on)
         return;
     for (DSPDevice *device : qAsConst(g_allDevices)) {
@@ -445,8 +472,7 @@ void DSPDevice::failQueuedCommands()
         command->result = false;
         g_cmdTable.remove(command->id);
     }
-    for (QEventLoop *loop : qAsConst(g_waitLoops))
-        loop->quit();
+    wakeSyncWaits();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -131,9 +131,10 @@ void FamilyBase::showText(const QString &text, bool withButton, const QString &t
     MsgBox::showMessage(text, title, withButton);
 }
 
-void FamilyBase::pause(int ms)
+bool FamilyBase::pause(int ms)
 {
     QEventWaiter waiter(ms);
+    return waiter.isComplete();
 }
 
 bool FamilyBase::isValidChannel(int chn) const
@@ -1033,9 +1034,10 @@ bool FamilyBase::runUpgrade(const QByteArray &image, bool remote, bool setUpgrad
             ready = true;
             break;
         }
-        if (m_upgradeTimedOut || !m_upgradeTimer->isActive())
+        if (m_upgradeTimedOut || !m_upgradeTimer->isActive() || QEventWaiter::isQuitting())
             break;
-        pause(kReadyPollPauseMs);
+        if (!pause(kReadyPollPauseMs))
+            break;
     }
 
     const QString sizeText = remote ? ftr(QT_TRANSLATE_NOOP("I16O16Param", "Prepare Remote upgrading, app size:%1 ..."))

@@ -161,7 +161,8 @@ protected:
     QString ftr(const char *text) const;
     void showMessage(const char *text, bool withButton);
     void showText(const QString &text, bool withButton, const QString &title = QString());
-    static void pause(int ms);
+    // A timed wait; false when it was cut short because the application is quitting.
+    static bool pause(int ms);
 
     // Index checks of the operations.
     bool isValidChannel(int chn) const;
