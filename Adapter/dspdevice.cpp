@@ -459,7 +459,30 @@ void DSPDevice::wakeQueues()
     for (DSPDevice *device : qAsConst(g_allDevices)) {
         if (!device->m_queue.isEmpty() && device->m_handle)
             QCoreApplication::postEvent(device, new CustomEvent(CustomEvent::DeviceType));
+        else if (device->m_afterEdits)
+            QMetaObject::invokeMethod(device, [device] { device->runAfterEdits(); }, Qt::QueuedConnection);
     }
+}
+
+bool DSPDevice::editsPending() const
+{
+    return (g_wire.on && g_wire.transfer == m_transfer) || (!m_queue.isEmpty() && m_handle);
+}
+
+void DSPDevice::whenEditsSent(std::function<void()> start)
+{
+    m_afterEdits = std::move(start);
+    runAfterEdits();
+}
+
+void DSPDevice::runAfterEdits()
+{
+    // Otherwise the end of the last command on the wire calls again.
+    if (!m_afterEdits || editsPending())
+        return;
+    const std::function<void()> start = std::move(m_afterEdits);
+    m_afterEdits = nullptr;
+    start();
 }
 
 void DSPDevice::failQueuedCommands()
@@ -531,6 +554,7 @@ void DSPDevice::closeDevice()
         qDebug() << "void DSPDevice::closeDevice()" << 760;
     }
     m_progressState = 0;
+    m_afterEdits = nullptr;
     m_transfer->setDevice(QSharedPointer<HidDevice>());
     // Nothing queued can be sent any more; its waiters must not wait for ever.
     failQueuedCommands();

@@ -693,12 +693,23 @@ void FamilyBase::initDevice()
     openFamilyDevice();
 }
 
+bool FamilyBase::canReadRecord(int productIdWanted) const
+{
+    return !m_busy && !m_upgrading && isOpen() && productId() == productIdWanted;
+}
+
 void FamilyBase::requestDspConfigs()
 {
-    if (m_busy || m_upgrading || !isOpen() || productId() != m_traits.wholeLoadProductId)
+    if (!canReadRecord(m_traits.wholeLoadProductId))
         return;
-    m_transfer->clearRequests();
-    m_transfer->readData(CmdCode_DSP_GetAllParam, layout().totalBytes(), nullptr, true, m_traits.loadTimeoutMs);
+    // Edits sent before the reload reach the amplifier first, or the record read would show
+    // the old values and the user's edit would be gone.
+    whenEditsSent([this] {
+        if (!canReadRecord(m_traits.wholeLoadProductId))
+            return;
+        endPendingRequests();
+        m_transfer->readData(CmdCode_DSP_GetAllParam, layout().totalBytes(), nullptr, true, m_traits.loadTimeoutMs);
+    });
 }
 
 void FamilyBase::takeWholeRecord(const UCharBuffer &dat)
@@ -1000,7 +1011,7 @@ bool FamilyBase::runUpgrade(const QByteArray &image, bool remote, bool setUpgrad
     showMessage(remote ? QT_TRANSLATE_NOOP("I16O16Param", "Prepare for remote upgrade ...")
                        : QT_TRANSLATE_NOOP("I16O16Param", "Prepare for upgrade ..."),
                 false);
-    m_transfer->clearRequests();
+    endPendingRequests();
     pause(kUpgradeStepWaitMs);
 
     showMessage(QT_TRANSLATE_NOOP("I16O16Param", "Reset device ..."), remote);

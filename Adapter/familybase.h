@@ -171,6 +171,9 @@ protected:
 
     RecordView recordView() { return RecordView(layout(), m_record.data(), int(m_record.size())); }
 
+    // Not busy, not upgrading, open with the given product id: a record read may start.
+    bool canReadRecord(int productIdWanted) const;
+
     // Replaces the whole record and tail (a GetAllParam reply of the family's exact size).
     void takeWholeRecord(const UCharBuffer &dat);
     // Replaces the record (not the tail) from a scene and announces it.

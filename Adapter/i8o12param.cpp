@@ -159,8 +159,12 @@ void I8O12Param::requestDspConfigs()
         return;
     }
     // The record itself follows from the default scene once the tail is in.
-    m_transfer->clearRequests();
-    m_transfer->readData(CmdCode_DSP_GetGlobalParam, layout().tailBytes, nullptr, true, kLoadTimeoutMs);
+    whenEditsSent([this] {
+        if (!canReadRecord(kScenePartsProductId))
+            return;
+        endPendingRequests();
+        m_transfer->readData(CmdCode_DSP_GetGlobalParam, layout().tailBytes, nullptr, true, kLoadTimeoutMs);
+    });
 }
 
 void I8O12Param::onDataRecieved(CmdCode cmd, const UCharBuffer &dat)
