@@ -75,9 +75,10 @@ constexpr int kSweepDisplayMs = 15;
 constexpr quint32 kSweepNotReady = 0xFFFFFFFFu;
 constexpr double kSweepMinDb = -100.0;
 constexpr double kSweepMaxDb = 0.0;
-// Replies naming a point outside the curve are refused; an amplifier that sends nothing else
-// ends the sweep as a failed read does instead of keeping it asking for ever.
-constexpr int kSweepMaxRejected = 10;
+// Every reply that makes us ask again (not ready, a value outside the range, a point outside
+// the curve) counts; an amplifier that sends nothing else ends the sweep as a failed read does
+// instead of keeping it asking for ever under a box without a button.
+constexpr int kSweepMaxRetries = 10;
 
 constexpr float kSpkTestParam = 1000.0f;
 constexpr int kSpkTestReadTimeoutMs = 1000;
@@ -335,7 +336,7 @@ void DSPDevice::startFreqSweep(int chn)
 
     const QList<CmdCode> codes{CmdCode_PARAM_SweepData3, CmdCode_PARAM_SweepData1,
                                CmdCode_PARAM_SweepData2};
-    int rejected = 0;
+    int retries = 0; // in a row
     for (;;) {
         SweepCurve &curve = m_sweep[chn];
         UCharBuffer params(kMeasureBytes, 0);
@@ -352,11 +353,8 @@ void DSPDevice::startFreqSweep(int chn)
         const qint32 first = qint32(wordAt(reply, 0));
         bool stopped = false;
         if (first < 0 || first >= kSweepPoints) {
-            if (++rejected >= kSweepMaxRejected)
-                break;
             stopped = true;
         } else {
-            rejected = 0;
             for (int i = 0; i < kSweepChunkPoints && first + i < kSweepPoints; ++i) {
                 const quint32 bits = wordAt(reply, kSweepFirstValueWord + i);
                 if (bits == kSweepNotReady) {
@@ -373,11 +371,14 @@ void DSPDevice::startFreqSweep(int chn)
         }
 
         if (stopped) {
+            if (++retries >= kSweepMaxRetries)
+                break;
             { QEventWaiter retry(kSweepRetryMs); }
             if (!self)
                 return;
             continue;
         }
+        retries = 0;
         curve.received = first + kSweepChunkPoints;
         if (curve.received >= kSweepPoints)
             break;
