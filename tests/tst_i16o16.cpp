@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "deadline.h"
+
 #include "datatransfer.h"
 #include "i16o16fixture.h"
 
@@ -72,8 +74,16 @@ class TstI16O16 : public QObject
 
 private slots:
     void initTestCase() { setUpProcess(); }
-    void init() { sim::Control::reset(); }
-    void cleanup() { tearDown(dev); }
+    void init()
+    {
+        Deadline::startTest(QTest::currentTestFunction(), QTest::currentDataTag());
+        sim::Control::reset();
+    }
+    void cleanup()
+    {
+        Deadline::endTest();
+        tearDown(dev);
+    }
     void cleanupTestCase() { sim::Control::setPlugCallbacks(nullptr, nullptr); }
 
     // --- queries while the I/O thread is inside hidapi -------------------------------------------

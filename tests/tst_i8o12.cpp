@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "deadline.h"
+
 #include "datatransfer.h"
 #include "i8o12fixture.h"
 #include "timescale.h"
@@ -71,8 +73,16 @@ class TstI8O12 : public QObject
 
 private slots:
     void initTestCase() { setUpProcess(); }
-    void init() { sim::Control::reset(); }
-    void cleanup() { tearDown(dev); }
+    void init()
+    {
+        Deadline::startTest(QTest::currentTestFunction(), QTest::currentDataTag());
+        sim::Control::reset();
+    }
+    void cleanup()
+    {
+        Deadline::endTest();
+        tearDown(dev);
+    }
     void cleanupTestCase() { sim::Control::setPlugCallbacks(nullptr, nullptr); }
 
     // --- setters -------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 
 #include "testmain.h"
 
+#include "deadline.h"
+
 #include "i8o12fixture.h"
 #include "timescale.h"
 #include "wire.h"
@@ -55,11 +57,13 @@ private slots:
     void initTestCase() { fam::setUpProcess(); }
     void init()
     {
+        Deadline::startTest(QTest::currentTestFunction(), QTest::currentDataTag());
         sim::Control::reset();
         TimeScale::setFactor(0.01);
     }
     void cleanup()
     {
+        Deadline::endTest();
         DSPDevice::registerDevice(0, nullptr);
         DSPDevice::registerDevice(1, nullptr);
         DSPDevice::setCurrentDevice(nullptr);
