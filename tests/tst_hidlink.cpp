@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <QtEndian>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -395,7 +396,12 @@ private slots:
             QVERIFY(pid == 0 || pid == kPid);
         }
         io.setDevice({});
-        QTRY_COMPARE_WITH_TIMEOUT(io.reader->productId(), 0u, kWaitMs);
+        // 0 also occurs on the way: wait until the reader has taken every hand-over, which a
+        // marker queued behind them shows, and only then look at the final state.
+        std::atomic<bool> handedOver{false};
+        QMetaObject::invokeMethod(io.reader, [&handedOver] { handedOver = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(handedOver, kWaitMs);
+        QCOMPARE(io.reader->productId(), 0u);
     }
 };
 
