@@ -159,7 +159,7 @@ void DataTransfer::restartThread()
             delete m_thread;
         } else {
             // Deleting a running QThread aborts the process; leave it and its workers be.
-            qDebug() << Q_FUNC_INFO << __LINE__ << "I/O thread did not end";
+            qDebug() << "void DataTransfer::restartThread()" << __LINE__ << "I/O thread did not end";
             m_thread->setParent(nullptr);
         }
         m_thread = nullptr;

@@ -36,7 +36,6 @@ constexpr int kMicAmps = 32;
 constexpr int kSpectrumPoints = 64;
 constexpr int kSpeakerTestEntries = 16;
 constexpr double kEqTolerance = 0.01;
-constexpr quint32 kNoModelPrefixModel = 0xcc00b101u;
 
 // Waits of the long flows, in ms before the time scale.
 constexpr int kSceneSelectWaitMs = 1000;

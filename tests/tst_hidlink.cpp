@@ -263,11 +263,11 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(bool, bError);
-        const quint32 cmd = CmdCode_AMP_GetModel;
+        constexpr quint32 cmd = CmdCode_AMP_GetModel;
         if (kind == 1)
             sim::Control::addFault({sim::FaultKind::CorruptChecksum, cmd});
         if (kind == 2) {
-            sim::Control::setHandler(cmd, [cmd](const sim::Bytes &) {
+            sim::Control::setHandler(cmd, [](const sim::Bytes &) {
                 sim::Bytes p = sim::Control::frame(cmd, sim::Bytes{1, 2, 3});
                 p[4] ^= 0x01; // signature off, sum kept: only the sum is checked
                 p[8] ^= 0x01;

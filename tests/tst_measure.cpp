@@ -26,7 +26,6 @@ using wire::countOf;
 
 namespace {
 
-constexpr int kPid = 0x0103;
 constexpr int kSettleMs = 60; // long enough for a few round trips and several 50 ms polls
 
 using Action = std::function<void(DSPDevice *)>;
