@@ -11,7 +11,9 @@
 #include "i16o16param.h"
 #include "msgbox.h"
 #include "qeventwaiter.h"
+#include "subinfo.h"
 #include "timescale.h"
+#include "wordbits.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -40,11 +42,6 @@ constexpr int kMicPollMs = 50;
 constexpr int kSceneNamesTimeoutMs = 3000;
 constexpr int kNoTimeout = 0;
 
-constexpr int kSubInfoWords = 12;
-constexpr int kSubSourceWord = 2;
-constexpr int kGateThresholdWord = 9;
-constexpr int kGateDelayWord = 10;
-constexpr int kGateParam3Word = 11;
 
 DSPDevice *g_devices[kFamilyCount] = {nullptr, nullptr};
 DSPDevice *g_current = nullptr;
@@ -78,13 +75,6 @@ void wakeSyncWaits()
         wait->woken = true;
         wait->loop.quit();
     }
-}
-
-qint32 floatBits(float f)
-{
-    qint32 bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
 }
 
 // A name as the amplifier stores it: UTF-8, at most 32 bytes, cut where a character begins.
@@ -185,11 +175,11 @@ DSPDevice::DSPDevice(QObject *parent)
     : QObject(parent)
 {
     std::memset(m_subInfo, 0, sizeof m_subInfo);
-    m_subInfo[kSubSourceWord] = 2;
-    m_subInfo[kGateThresholdWord] = floatBits(-100.0f);
-    m_subInfo[kGateDelayWord] = floatBits(50.0f);
-    m_subInfo[kGateParam3Word] = floatBits(50.0f);
-    static_assert(sizeof(m_subInfo) / sizeof(m_subInfo[0]) == kSubInfoWords, "12 sub-info words");
+    m_subInfo[SubInfo::WordSubSource] = 2;
+    m_subInfo[SubInfo::WordGateThreshold] = WordBits::fromFloat(-100.0f);
+    m_subInfo[SubInfo::WordGateDelay] = WordBits::fromFloat(50.0f);
+    m_subInfo[SubInfo::WordGateParam3] = WordBits::fromFloat(50.0f);
+    static_assert(sizeof(m_subInfo) / sizeof(m_subInfo[0]) == SubInfo::kWords, "12 sub-info words");
 
     for (int i = 1; i <= kSceneCount; ++i)
         m_sceneNames << QStringLiteral("POS%1").arg(i);

@@ -9,6 +9,7 @@
 #include "optiondialog.h"
 #include "qeventwaiter.h"
 #include "timescale.h"
+#include "wordbits.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -62,7 +63,7 @@ void putF32(unsigned char *p, float v) { qToLittleEndian<float>(v, p); }
 
 float flag(bool on) { return on ? 1.0f : 0.0f; }
 
-quint32 bit(int index) { return index >= 0 && index < 32 ? (1u << index) : 0u; }
+using WordBits::bit;
 
 } // namespace
 
