@@ -1,11 +1,11 @@
 #include "sysmanager.h"
 
 #include "configmanger.h"
+#include "datamanager.h"
 #include "devmanager.h"
 #include "dspdevice.h"
 #include "hidwatcher.h"
-#include "ucharbuffer.h"
-#include "datamanager.h"
+#include "metatypes.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -91,7 +91,7 @@ void SysManager::restoreEqChannels()
     model->setSelectedChannel(set.first());
 }
 
-void SysManager::registerMetaType() { qRegisterMetaType<UCharBuffer>("UCharBuffer"); }
+void SysManager::registerMetaType() { registerDeviceMetaTypes(); }
 
 QString SysManager::joinStyleSheets(const QStringList &paths)
 {
