@@ -106,7 +106,11 @@ int main(int argc, char *argv[])
             std::printf("%s\n", qPrintable(file));
             ++written;
         }
-        delete w;
+        // Windows that live for the whole program (built once and kept) are only hidden.
+        if (w->property("shotKeep").toBool())
+            w->hide();
+        else
+            delete w;
     }
     return written > 0 || shots::registry().empty() ? 0 : 1;
 }

@@ -8,7 +8,8 @@
 //
 // The factory runs after the program is up and the amplifier's record is loaded; the widget is
 // resized to the design size times the window ratios (an empty size keeps the widget's own),
-// shown, grabbed and deleted.
+// shown, grabbed and deleted; a widget with the property "shotKeep" set (a window the program
+// builds once and keeps) is hidden instead.
 
 #include <QSize>
 #include <QString>
