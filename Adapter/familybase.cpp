@@ -702,8 +702,8 @@ void FamilyBase::requestDspConfigs()
 {
     if (!canReadRecord(m_traits.wholeLoadProductId))
         return;
-    // Edits sent before the reload reach the amplifier first, or the record read would show
-    // the old values and the user's edit would be gone.
+    // An edit on the wire reaches the amplifier first (sent again if its reply was lost), or
+    // the record read would show the old value and the user's edit would be gone.
     whenEditsSent([this] {
         if (!canReadRecord(m_traits.wholeLoadProductId))
             return;
