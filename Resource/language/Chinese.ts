@@ -689,4 +689,228 @@
         <translation>全通2</translation>
     </message>
 </context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Device mismatch...</source>
+        <translation>设备不匹配...</translation>
+    </message>
+</context>
+<context>
+    <name>WndTitleBar</name>
+    <message>
+        <source>Diagnostic</source>
+        <translation>诊断</translation>
+    </message>
+    <message>
+        <source>Save to scene ...</source>
+        <translation>保存到场景 ...</translation>
+    </message>
+    <message>
+        <source>The scene has not been saved. If you exit, you will lose the current scene data. Do you want to exit?</source>
+        <translation>场景尚未保存。如果退出，将丢失当前场景数据。确定要退出吗？</translation>
+    </message>
+</context>
+<context>
+    <name>LineEditScenePanel</name>
+    <message>
+        <source>WRITE</source>
+        <translation>写入</translation>
+    </message>
+    <message>
+        <source>READ</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>DELETE</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Saving ... %1%</source>
+        <translation>正在保存 ... %1%</translation>
+    </message>
+    <message>
+        <source>Failed to save current configuration !</source>
+        <translation>保存当前配置失败！</translation>
+    </message>
+    <message>
+        <source>Loading ...</source>
+        <translation>正在加载 ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 ...</source>
+        <translation>正在删除场景 %1 ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 successfully !</source>
+        <translation>场景 %1 删除成功！</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 failed !</source>
+        <translation>场景 %1 删除失败！</translation>
+    </message>
+    <message>
+        <source>Failed to read scene %1 !</source>
+        <translation>读取场景 %1 失败！</translation>
+    </message>
+    <message>
+        <source>InValid name</source>
+        <translation>无效的名称</translation>
+    </message>
+    <message>
+        <source>Save Scene %1?</source>
+        <translation>保存场景 %1？</translation>
+    </message>
+    <message>
+        <source>Read Scene %1?</source>
+        <translation>读取场景 %1？</translation>
+    </message>
+    <message>
+        <source>Delete Scene %1?</source>
+        <translation>删除场景 %1？</translation>
+    </message>
+</context>
+<context>
+    <name>ScenePanel</name>
+    <message>
+        <source>WRITE</source>
+        <translation>写入</translation>
+    </message>
+    <message>
+        <source>READ</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>DELETE</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Saving ... %1%</source>
+        <translation>正在保存 ... %1%</translation>
+    </message>
+    <message>
+        <source>Failed to save current configuration !</source>
+        <translation>保存当前配置失败！</translation>
+    </message>
+    <message>
+        <source>Loading ...</source>
+        <translation>正在加载 ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 ...</source>
+        <translation>正在删除场景 %1 ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 successfully !</source>
+        <translation>场景 %1 删除成功！</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 failed !</source>
+        <translation>场景 %1 删除失败！</translation>
+    </message>
+    <message>
+        <source>Failed to read scene %1 !</source>
+        <translation>读取场景 %1 失败！</translation>
+    </message>
+</context>
+<context>
+    <name>SpakerLocatePanel</name>
+    <message>
+        <source>SPEAKER LOCATION</source>
+        <translation>扬声器位置</translation>
+    </message>
+</context>
+<context>
+    <name>EqChartPanel</name>
+    <message>
+        <source>Are you sure to reset EQ to default?</source>
+        <translation>确定要将均衡恢复为默认值吗？</translation>
+    </message>
+    <message>
+        <source>Reset EQ</source>
+        <translation>重置均衡</translation>
+    </message>
+</context>
+<context>
+    <name>EqConfigPanel</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>EqSetupPanel</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>EQ SETUP</source>
+        <translation>均衡设置</translation>
+    </message>
+    <message>
+        <source>CH1</source>
+        <translation>通道1</translation>
+    </message>
+    <message>
+        <source>CH2</source>
+        <translation>通道2</translation>
+    </message>
+    <message>
+        <source>CH3</source>
+        <translation>通道3</translation>
+    </message>
+    <message>
+        <source>CH4</source>
+        <translation>通道4</translation>
+    </message>
+    <message>
+        <source>CH5</source>
+        <translation>通道5</translation>
+    </message>
+    <message>
+        <source>CH6</source>
+        <translation>通道6</translation>
+    </message>
+    <message>
+        <source>CH7</source>
+        <translation>通道7</translation>
+    </message>
+    <message>
+        <source>CH8</source>
+        <translation>通道8</translation>
+    </message>
+    <message>
+        <source>CH9</source>
+        <translation>通道9</translation>
+    </message>
+    <message>
+        <source>CH10</source>
+        <translation>通道10</translation>
+    </message>
+    <message>
+        <source>CH11</source>
+        <translation>通道11</translation>
+    </message>
+    <message>
+        <source>CH12</source>
+        <translation>通道12</translation>
+    </message>
+    <message>
+        <source>CH13</source>
+        <translation>通道13</translation>
+    </message>
+    <message>
+        <source>CH14</source>
+        <translation>通道14</translation>
+    </message>
+    <message>
+        <source>CH15</source>
+        <translation>通道15</translation>
+    </message>
+    <message>
+        <source>CH16</source>
+        <translation>通道16</translation>
+    </message>
+</context>
 </TS>

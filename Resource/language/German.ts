@@ -689,4 +689,228 @@
         <translation>APF2</translation>
     </message>
 </context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Device mismatch...</source>
+        <translation>Gerät passt nicht ...</translation>
+    </message>
+</context>
+<context>
+    <name>WndTitleBar</name>
+    <message>
+        <source>Diagnostic</source>
+        <translation>Diagnose</translation>
+    </message>
+    <message>
+        <source>Save to scene ...</source>
+        <translation>In Szene speichern ...</translation>
+    </message>
+    <message>
+        <source>The scene has not been saved. If you exit, you will lose the current scene data. Do you want to exit?</source>
+        <translation>Die Szene wurde nicht gespeichert. Wenn Sie jetzt beenden, gehen die aktuellen Szenendaten verloren. Wirklich beenden?</translation>
+    </message>
+</context>
+<context>
+    <name>LineEditScenePanel</name>
+    <message>
+        <source>WRITE</source>
+        <translation>Sichern</translation>
+    </message>
+    <message>
+        <source>READ</source>
+        <translation>Laden</translation>
+    </message>
+    <message>
+        <source>DELETE</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Saving ... %1%</source>
+        <translation>Speichern ... %1%</translation>
+    </message>
+    <message>
+        <source>Failed to save current configuration !</source>
+        <translation>Speichern der aktuellen Konfiguration fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Loading ...</source>
+        <translation>Laden ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 ...</source>
+        <translation>Szene %1 wird gelöscht ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 successfully !</source>
+        <translation>Szene %1 erfolgreich gelöscht!</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 failed !</source>
+        <translation>Löschen von Szene %1 fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Failed to read scene %1 !</source>
+        <translation>Lesen von Szene %1 fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>InValid name</source>
+        <translation>Ungültiger Name</translation>
+    </message>
+    <message>
+        <source>Save Scene %1?</source>
+        <translation>Szene %1 speichern?</translation>
+    </message>
+    <message>
+        <source>Read Scene %1?</source>
+        <translation>Szene %1 lesen?</translation>
+    </message>
+    <message>
+        <source>Delete Scene %1?</source>
+        <translation>Szene %1 löschen?</translation>
+    </message>
+</context>
+<context>
+    <name>ScenePanel</name>
+    <message>
+        <source>WRITE</source>
+        <translation>Sichern</translation>
+    </message>
+    <message>
+        <source>READ</source>
+        <translation>Laden</translation>
+    </message>
+    <message>
+        <source>DELETE</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Saving ... %1%</source>
+        <translation>Speichern ... %1%</translation>
+    </message>
+    <message>
+        <source>Failed to save current configuration !</source>
+        <translation>Speichern der aktuellen Konfiguration fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Loading ...</source>
+        <translation>Laden ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 ...</source>
+        <translation>Szene %1 wird gelöscht ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 successfully !</source>
+        <translation>Szene %1 erfolgreich gelöscht!</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 failed !</source>
+        <translation>Löschen von Szene %1 fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Failed to read scene %1 !</source>
+        <translation>Lesen von Szene %1 fehlgeschlagen!</translation>
+    </message>
+</context>
+<context>
+    <name>SpakerLocatePanel</name>
+    <message>
+        <source>SPEAKER LOCATION</source>
+        <translation>LAUTSPRECHERPOSITION</translation>
+    </message>
+</context>
+<context>
+    <name>EqChartPanel</name>
+    <message>
+        <source>Are you sure to reset EQ to default?</source>
+        <translation>EQ wirklich auf die Standardwerte zurücksetzen?</translation>
+    </message>
+    <message>
+        <source>Reset EQ</source>
+        <translation>EQ zurücksetzen</translation>
+    </message>
+</context>
+<context>
+    <name>EqConfigPanel</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+</context>
+<context>
+    <name>EqSetupPanel</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>EQ SETUP</source>
+        <translation>EQ-EINSTELLUNG</translation>
+    </message>
+    <message>
+        <source>CH1</source>
+        <translation>K1</translation>
+    </message>
+    <message>
+        <source>CH2</source>
+        <translation>K2</translation>
+    </message>
+    <message>
+        <source>CH3</source>
+        <translation>K3</translation>
+    </message>
+    <message>
+        <source>CH4</source>
+        <translation>K4</translation>
+    </message>
+    <message>
+        <source>CH5</source>
+        <translation>K5</translation>
+    </message>
+    <message>
+        <source>CH6</source>
+        <translation>K6</translation>
+    </message>
+    <message>
+        <source>CH7</source>
+        <translation>K7</translation>
+    </message>
+    <message>
+        <source>CH8</source>
+        <translation>K8</translation>
+    </message>
+    <message>
+        <source>CH9</source>
+        <translation>K9</translation>
+    </message>
+    <message>
+        <source>CH10</source>
+        <translation>K10</translation>
+    </message>
+    <message>
+        <source>CH11</source>
+        <translation>K11</translation>
+    </message>
+    <message>
+        <source>CH12</source>
+        <translation>K12</translation>
+    </message>
+    <message>
+        <source>CH13</source>
+        <translation>K13</translation>
+    </message>
+    <message>
+        <source>CH14</source>
+        <translation>K14</translation>
+    </message>
+    <message>
+        <source>CH15</source>
+        <translation>K15</translation>
+    </message>
+    <message>
+        <source>CH16</source>
+        <translation>K16</translation>
+    </message>
+</context>
 </TS>
