@@ -49,6 +49,14 @@
         <source>RESET EQ</source>
         <translation>EQ ZURÜCKSETZEN</translation>
     </message>
+    <message>
+        <source>Are you sure to reset EQ to default?</source>
+        <translation>EQ wirklich auf die Standardwerte zurücksetzen?</translation>
+    </message>
+    <message>
+        <source>Reset EQ</source>
+        <translation>EQ zurücksetzen</translation>
+    </message>
 </context>
 <context>
     <name>EqSetupPanel</name>
@@ -59,6 +67,78 @@
     <message>
         <source>X-EQ LINK</source>
         <translation>X-EQ VERKNÜPFUNG</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>EQ SETUP</source>
+        <translation>EQ-EINSTELLUNG</translation>
+    </message>
+    <message>
+        <source>CH1</source>
+        <translation>K1</translation>
+    </message>
+    <message>
+        <source>CH2</source>
+        <translation>K2</translation>
+    </message>
+    <message>
+        <source>CH3</source>
+        <translation>K3</translation>
+    </message>
+    <message>
+        <source>CH4</source>
+        <translation>K4</translation>
+    </message>
+    <message>
+        <source>CH5</source>
+        <translation>K5</translation>
+    </message>
+    <message>
+        <source>CH6</source>
+        <translation>K6</translation>
+    </message>
+    <message>
+        <source>CH7</source>
+        <translation>K7</translation>
+    </message>
+    <message>
+        <source>CH8</source>
+        <translation>K8</translation>
+    </message>
+    <message>
+        <source>CH9</source>
+        <translation>K9</translation>
+    </message>
+    <message>
+        <source>CH10</source>
+        <translation>K10</translation>
+    </message>
+    <message>
+        <source>CH11</source>
+        <translation>K11</translation>
+    </message>
+    <message>
+        <source>CH12</source>
+        <translation>K12</translation>
+    </message>
+    <message>
+        <source>CH13</source>
+        <translation>K13</translation>
+    </message>
+    <message>
+        <source>CH14</source>
+        <translation>K14</translation>
+    </message>
+    <message>
+        <source>CH15</source>
+        <translation>K15</translation>
+    </message>
+    <message>
+        <source>CH16</source>
+        <translation>K16</translation>
     </message>
 </context>
 <context>
@@ -421,6 +501,50 @@
     <message>
         <source>PARAMETRIC</source>
         <translation>PARAMETRISCH</translation>
+    </message>
+    <message>
+        <source>Reset Output</source>
+        <translation>Ausgänge zurücksetzen</translation>
+    </message>
+    <message>
+        <source>QUICK FACTORY PRESET</source>
+        <translation>WERKS-SCHNELLVORGABE</translation>
+    </message>
+    <message>
+        <source>FRONT &amp; REAR
+            PLUS
+                SUBWOOFER</source>
+                <translation>FRONT &amp; HECK
+                    PLUS
+                        SUBWOOFER</translation>
+                    </message>
+    <message>
+        <source>2-WAY FRONT
+            PLUS
+                SUBWOOFER</source>
+                <translation>2-WEGE FRONT
+                    PLUS
+                        SUBWOOFER</translation>
+                    </message>
+    <message>
+        <source>3-WAY FRONT
+            PLUS
+                SUBWOOFER</source>
+                <translation>3-WEGE FRONT
+                    PLUS
+                        SUBWOOFER</translation>
+                    </message>
+    <message>
+        <source>Are you sure to reset ALL settings to default?</source>
+        <translation>Wirklich ALLE Einstellungen auf die Standardwerte zurücksetzen?</translation>
+    </message>
+    <message>
+        <source>Reset All</source>
+        <translation>Alles zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Quick Settings will change the high and low pass properties.Improper settings will damage the speaker,continue?</source>
+        <translation>Die Schnelleinstellung ändert Hoch- und Tiefpass. Falsche Einstellungen können die Lautsprecher beschädigen. Fortfahren?</translation>
     </message>
 </context>
 <context>
@@ -814,24 +938,6 @@
     </message>
 </context>
 <context>
-    <name>SpakerLocatePanel</name>
-    <message>
-        <source>SPEAKER LOCATION</source>
-        <translation>LAUTSPRECHERPOSITION</translation>
-    </message>
-</context>
-<context>
-    <name>EqChartPanel</name>
-    <message>
-        <source>Are you sure to reset EQ to default?</source>
-        <translation>EQ wirklich auf die Standardwerte zurücksetzen?</translation>
-    </message>
-    <message>
-        <source>Reset EQ</source>
-        <translation>EQ zurücksetzen</translation>
-    </message>
-</context>
-<context>
     <name>EqConfigPanel</name>
     <message>
         <source>Form</source>
@@ -839,78 +945,127 @@
     </message>
 </context>
 <context>
-    <name>EqSetupPanel</name>
+    <name>SubMixPanel</name>
     <message>
-        <source>Form</source>
-        <translation>Formular</translation>
+        <source>HIGH-IN</source>
+        <translation>HOCHPEGEL</translation>
     </message>
     <message>
-        <source>EQ SETUP</source>
-        <translation>EQ-EINSTELLUNG</translation>
+        <source>LOW-IN</source>
+        <translation>NIEDERPEGEL</translation>
     </message>
     <message>
-        <source>CH1</source>
-        <translation>K1</translation>
+        <source>AUX</source>
+        <translation>AUX</translation>
     </message>
     <message>
-        <source>CH2</source>
-        <translation>K2</translation>
+        <source>BT</source>
+        <translation>BT</translation>
     </message>
     <message>
-        <source>CH3</source>
-        <translation>K3</translation>
+        <source>SPDIF</source>
+        <translation>SPDIF</translation>
     </message>
     <message>
-        <source>CH4</source>
-        <translation>K4</translation>
+        <source>DSD</source>
+        <translation>DSD</translation>
     </message>
     <message>
-        <source>CH5</source>
-        <translation>K5</translation>
+        <source>USB</source>
+        <translation>USB</translation>
     </message>
     <message>
-        <source>CH6</source>
-        <translation>K6</translation>
+        <source>OTG</source>
+        <translation>OTG</translation>
     </message>
     <message>
-        <source>CH7</source>
-        <translation>K7</translation>
+        <source>30%</source>
+        <translation>30 %</translation>
     </message>
     <message>
-        <source>CH8</source>
-        <translation>K8</translation>
+        <source>50%</source>
+        <translation>50 %</translation>
     </message>
     <message>
-        <source>CH9</source>
-        <translation>K9</translation>
+        <source>80%</source>
+        <translation>80 %</translation>
     </message>
     <message>
-        <source>CH10</source>
-        <translation>K10</translation>
+        <source>100%</source>
+        <translation>100 %</translation>
     </message>
     <message>
-        <source>CH11</source>
-        <translation>K11</translation>
+        <source>MIX SOURCE</source>
+        <translation>MIX-QUELLE</translation>
+    </message>
+</context>
+<context>
+    <name>NoiseSetView</name>
+    <message>
+        <source>Gate Switch</source>
+        <translation>Gate-Schalter</translation>
     </message>
     <message>
-        <source>CH12</source>
-        <translation>K12</translation>
+        <source>Threshold Level</source>
+        <translation>Schwellenpegel</translation>
     </message>
     <message>
-        <source>CH13</source>
-        <translation>K13</translation>
+        <source>Threshold Trigger Time</source>
+        <translation>Auslösezeit</translation>
     </message>
     <message>
-        <source>CH14</source>
-        <translation>K14</translation>
+        <source>ON</source>
+        <translation>EIN</translation>
     </message>
     <message>
-        <source>CH15</source>
-        <translation>K15</translation>
+        <source>OFF</source>
+        <translation>AUS</translation>
     </message>
     <message>
-        <source>CH16</source>
-        <translation>K16</translation>
+        <source>Noise Gate</source>
+        <translation>Noise Gate</translation>
+    </message>
+</context>
+<context>
+    <name>ResetOutputPanel</name>
+    <message>
+        <source>LPF Type</source>
+        <translation>TP-Typ</translation>
+    </message>
+    <message>
+        <source>HPF Type</source>
+        <translation>HP-Typ</translation>
+    </message>
+    <message>
+        <source>BUTTER</source>
+        <translation>BUTTERWORTH</translation>
+    </message>
+    <message>
+        <source>BESSEL</source>
+        <translation>BESSEL</translation>
+    </message>
+    <message>
+        <source>LINKWITZ</source>
+        <translation>LINKWITZ</translation>
+    </message>
+</context>
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <source>PC SW Version: %1</source>
+        <translation>PC-Softwareversion: %1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>BT Version: %1</source>
+        <translation>BT-Version: %1</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Info</translation>
     </message>
 </context>
 </TS>
