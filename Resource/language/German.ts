@@ -1068,4 +1068,206 @@
         <translation>Info</translation>
     </message>
 </context>
+<context>
+    <name>SpinBoxAndSlider</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+</context>
+<context>
+    <name>InputMixWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>EIN</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>AUS</translation>
+    </message>
+</context>
+<context>
+    <name>InputChWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>INPUT CH</source>
+        <translation>EINGANG</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>EIN</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>AUS</translation>
+    </message>
+    <message>
+        <source>HIGH-IN</source>
+        <translation>HOCHPEGEL </translation>
+    </message>
+    <message>
+        <source>AUX </source>
+        <translation>AUX </translation>
+    </message>
+    <message>
+        <source>LOW-IN</source>
+        <translation>CINCH </translation>
+    </message>
+    <message>
+        <source>BT </source>
+        <translation>BT </translation>
+    </message>
+    <message>
+        <source>SPD </source>
+        <translation>SPD </translation>
+    </message>
+    <message>
+        <source>DSD </source>
+        <translation>DSD </translation>
+    </message>
+    <message>
+        <source>USB </source>
+        <translation>USB </translation>
+    </message>
+    <message>
+        <source>LCH</source>
+        <translation>LINKS</translation>
+    </message>
+    <message>
+        <source>RCH</source>
+        <translation>RECHTS</translation>
+    </message>
+</context>
+<context>
+    <name>RouterInputSelPanel</name>
+    <message>
+        <source>HIGH-IN</source>
+        <translation>HOCHPEGEL</translation>
+    </message>
+    <message>
+        <source>LOW-IN</source>
+        <translation>NIEDERPEGEL</translation>
+    </message>
+    <message>
+        <source>AUX</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>BT</source>
+        <translation>BT</translation>
+    </message>
+    <message>
+        <source>SPDIF</source>
+        <translation>SPDIF</translation>
+    </message>
+    <message>
+        <source>DSD</source>
+        <translation>DSD</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
+    </message>
+    <message>
+        <source>LCH</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>RCH</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>HIGH-IN </source>
+        <translation>HOCH </translation>
+    </message>
+    <message>
+        <source>LOW-IN </source>
+        <translation>NIEDER </translation>
+    </message>
+    <message>
+        <source>AUX </source>
+        <translation>AUX </translation>
+    </message>
+    <message>
+        <source>BT </source>
+        <translation>BT </translation>
+    </message>
+    <message>
+        <source>SPD </source>
+        <translation>SPD </translation>
+    </message>
+    <message>
+        <source>DSD </source>
+        <translation>DSD </translation>
+    </message>
+    <message>
+        <source>USB </source>
+        <translation>USB </translation>
+    </message>
+    <message>
+        <source>OTG </source>
+        <translation>OTG </translation>
+    </message>
+</context>
+<context>
+    <name>RouterOutputSelPanel</name>
+    <message>
+        <source>CH %1</source>
+        <translation>K %1</translation>
+    </message>
+</context>
+<context>
+    <name>InputMixerPanel</name>
+    <message>
+        <source>CH</source>
+        <translation>K</translation>
+    </message>
+    <message>
+        <source>INPUT MIXER</source>
+        <translation>EINGANGSMISCHER</translation>
+    </message>
+    <message>
+        <source>HIGH-IN</source>
+        <translation>HOCHPEGEL</translation>
+    </message>
+    <message>
+        <source>LOW-IN</source>
+        <translation>NIEDERPEGEL</translation>
+    </message>
+    <message>
+        <source>AUX</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>BT</source>
+        <translation>BT</translation>
+    </message>
+    <message>
+        <source>SPDIF</source>
+        <translation>SPDIF</translation>
+    </message>
+    <message>
+        <source>DSD</source>
+        <translation>DSD</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
+    </message>
+</context>
 </TS>
