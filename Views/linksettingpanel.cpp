@@ -71,7 +71,8 @@ void LinkSettingPanel::setLinkGroup(int idx)
     }
 }
 
-// Counted from the buttons themselves: a non-exclusive group keeps no reliable checked button.
+// Counted from the buttons themselves: a non-exclusive group remembers only the button checked
+// last, which need not be the one still checked.
 int LinkSettingPanel::checkedId() const
 {
     for (PilotButton *btn : buttons()) {

@@ -17,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QToolButton>
 #include <QLabel>
 #include <QGridLayout>
 #include <QLineEdit>
@@ -605,6 +606,35 @@ private slots:
         }
         QCOMPARE(ids(dm()->eqChannels()), eqAfter);
         QCOMPARE(dm()->selectedChannelId(), selAfter);
+    }
+
+    // The mute pass-on that no signal reaches: called without a sender it acts for the lower line
+    // and so sets the upper channel, only while the pair is linked.
+    void rowMutePassOn_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("linked, off") << true << false;
+        QTest::newRow("unlinked, off") << false << false;
+    }
+    void rowMutePassOn()
+    {
+        QFETCH(bool, linked);
+        QFETCH(bool, on);
+        ConfigManger::instance()->setChLinks(noLinks());
+        QVERIFY(resetChannels());
+        ChnParaSetPanel row;
+        row.setChannelPair(2);
+        child<QPushButton>(&row, "linkBtn")->setChecked(linked);
+        QVERIFY(QMetaObject::invokeMethod(&row, "doChSelBtnClicked", Q_ARG(bool, on)));
+        QVERIFY(settle());
+        QCOMPARE(dm()->isChnEnabled(4), linked ? on : true);
+        QCOMPARE(child<QWidget>(&row, "fSelBtn")->findChild<QToolButton *>()->isChecked(), linked ? on : true);
+        QCOMPARE(dm()->isChnEnabled(5), true);
+        QCOMPARE(dm()->chnVolume(4), -10.0);
+        const Received wire = receivedChnParam(4);
+        QCOMPARE(wire.order, linked ? QList<int>{4} : QList<int>{});
+        dm()->setChnVolume(4, -10.0, true);
     }
 
     void rowRefusesPairOutsideRange_data()

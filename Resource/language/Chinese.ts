@@ -1377,4 +1377,166 @@
         <translation>关于</translation>
     </message>
 </context>
+<context>
+    <name>ChnParaSetPanel</name>
+    <message>
+        <source>NULL</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>FL FULL</source>
+        <translation>左前全频</translation>
+    </message>
+    <message>
+        <source>FR FULL</source>
+        <translation>右前全频</translation>
+    </message>
+    <message>
+        <source>FL TW</source>
+        <translation>左前高音</translation>
+    </message>
+    <message>
+        <source>FR TW</source>
+        <translation>右前高音</translation>
+    </message>
+    <message>
+        <source>FL MR</source>
+        <translation>左前中音</translation>
+    </message>
+    <message>
+        <source>FR MR</source>
+        <translation>右前中音</translation>
+    </message>
+    <message>
+        <source>FL WF</source>
+        <translation>左前低音</translation>
+    </message>
+    <message>
+        <source>FR WF</source>
+        <translation>右前低音</translation>
+    </message>
+    <message>
+        <source>RL FULL</source>
+        <translation>左后全频</translation>
+    </message>
+    <message>
+        <source>RR FULL</source>
+        <translation>右后全频</translation>
+    </message>
+    <message>
+        <source>RL TW</source>
+        <translation>左后高音</translation>
+    </message>
+    <message>
+        <source>RR TW</source>
+        <translation>右后高音</translation>
+    </message>
+    <message>
+        <source>RL MR</source>
+        <translation>左后中音</translation>
+    </message>
+    <message>
+        <source>RR MR</source>
+        <translation>右后中音</translation>
+    </message>
+    <message>
+        <source>RL WF</source>
+        <translation>左后低音</translation>
+    </message>
+    <message>
+        <source>RR WF</source>
+        <translation>右后低音</translation>
+    </message>
+    <message>
+        <source>F CENTER FULL</source>
+        <translation>中置全频</translation>
+    </message>
+    <message>
+        <source>F CENTER TW</source>
+        <translation>中置高音</translation>
+    </message>
+    <message>
+        <source>F CENTER MR</source>
+        <translation>中置中音</translation>
+    </message>
+    <message>
+        <source>F CENTER WF</source>
+        <translation>中置低音</translation>
+    </message>
+    <message>
+        <source>ROUND L</source>
+        <translation>左环绕</translation>
+    </message>
+    <message>
+        <source>ROUND R</source>
+        <translation>右环绕</translation>
+    </message>
+    <message>
+        <source>D Piller L</source>
+        <translation>左D柱</translation>
+    </message>
+    <message>
+        <source>D Piller R</source>
+        <translation>右D柱</translation>
+    </message>
+    <message>
+        <source>SUB1</source>
+        <translation>超低音1</translation>
+    </message>
+    <message>
+        <source>SUB2</source>
+        <translation>超低音2</translation>
+    </message>
+    <message>
+        <source>SUB3</source>
+        <translation>超低音3</translation>
+    </message>
+    <message>
+        <source>SUB4</source>
+        <translation>超低音4</translation>
+    </message>
+</context>
+<context>
+    <name>ChnParaSetTitle</name>
+    <message>
+        <source>CH</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>VOLUME</source>
+        <translation>音量</translation>
+    </message>
+    <message>
+        <source>CLIPE</source>
+        <translation>削波</translation>
+    </message>
+    <message>
+        <source>PHASE</source>
+        <translation>相位</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>联调</translation>
+    </message>
+    <message>
+        <source>HPF</source>
+        <translation>高通</translation>
+    </message>
+    <message>
+        <source>SLOPE</source>
+        <translation>斜率</translation>
+    </message>
+    <message>
+        <source>LPF</source>
+        <translation>低通</translation>
+    </message>
+    <message>
+        <source>SPEAKER</source>
+        <translation>扬声器</translation>
+    </message>
+    <message>
+        <source>DELAY</source>
+        <translation>延时</translation>
+    </message>
+</context>
 </TS>

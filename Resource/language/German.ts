@@ -1110,7 +1110,7 @@
     </message>
     <message>
         <source>HIGH-IN</source>
-        <translation>HOCHPEGEL </translation>
+        <translation>HL-EIN</translation>
     </message>
     <message>
         <source>AUX </source>
@@ -1138,11 +1138,11 @@
     </message>
     <message>
         <source>LCH</source>
-        <translation>LINKS</translation>
+        <translation>LI</translation>
     </message>
     <message>
         <source>RCH</source>
-        <translation>RECHTS</translation>
+        <translation>RE</translation>
     </message>
 </context>
 <context>
@@ -1375,6 +1375,168 @@
     <message>
         <source>About</source>
         <translation>Über</translation>
+    </message>
+</context>
+<context>
+    <name>ChnParaSetPanel</name>
+    <message>
+        <source>NULL</source>
+        <translation>KEINE</translation>
+    </message>
+    <message>
+        <source>FL FULL</source>
+        <translation>VL VOLL</translation>
+    </message>
+    <message>
+        <source>FR FULL</source>
+        <translation>VR VOLL</translation>
+    </message>
+    <message>
+        <source>FL TW</source>
+        <translation>VL HT</translation>
+    </message>
+    <message>
+        <source>FR TW</source>
+        <translation>VR HT</translation>
+    </message>
+    <message>
+        <source>FL MR</source>
+        <translation>VL MT</translation>
+    </message>
+    <message>
+        <source>FR MR</source>
+        <translation>VR MT</translation>
+    </message>
+    <message>
+        <source>FL WF</source>
+        <translation>VL TT</translation>
+    </message>
+    <message>
+        <source>FR WF</source>
+        <translation>VR TT</translation>
+    </message>
+    <message>
+        <source>RL FULL</source>
+        <translation>HL VOLL</translation>
+    </message>
+    <message>
+        <source>RR FULL</source>
+        <translation>HR VOLL</translation>
+    </message>
+    <message>
+        <source>RL TW</source>
+        <translation>HL HT</translation>
+    </message>
+    <message>
+        <source>RR TW</source>
+        <translation>HR HT</translation>
+    </message>
+    <message>
+        <source>RL MR</source>
+        <translation>HL MT</translation>
+    </message>
+    <message>
+        <source>RR MR</source>
+        <translation>HR MT</translation>
+    </message>
+    <message>
+        <source>RL WF</source>
+        <translation>HL TT</translation>
+    </message>
+    <message>
+        <source>RR WF</source>
+        <translation>HR TT</translation>
+    </message>
+    <message>
+        <source>F CENTER FULL</source>
+        <translation>M VOLL</translation>
+    </message>
+    <message>
+        <source>F CENTER TW</source>
+        <translation>M HT</translation>
+    </message>
+    <message>
+        <source>F CENTER MR</source>
+        <translation>M MT</translation>
+    </message>
+    <message>
+        <source>F CENTER WF</source>
+        <translation>M TT</translation>
+    </message>
+    <message>
+        <source>ROUND L</source>
+        <translation>RUND L</translation>
+    </message>
+    <message>
+        <source>ROUND R</source>
+        <translation>RUND R</translation>
+    </message>
+    <message>
+        <source>D Piller L</source>
+        <translation>D-SÄULE L</translation>
+    </message>
+    <message>
+        <source>D Piller R</source>
+        <translation>D-SÄULE R</translation>
+    </message>
+    <message>
+        <source>SUB1</source>
+        <translation>SUB1</translation>
+    </message>
+    <message>
+        <source>SUB2</source>
+        <translation>SUB2</translation>
+    </message>
+    <message>
+        <source>SUB3</source>
+        <translation>SUB3</translation>
+    </message>
+    <message>
+        <source>SUB4</source>
+        <translation>SUB4</translation>
+    </message>
+</context>
+<context>
+    <name>ChnParaSetTitle</name>
+    <message>
+        <source>CH</source>
+        <translation>KN</translation>
+    </message>
+    <message>
+        <source>VOLUME</source>
+        <translation>LAUTSTÄRKE</translation>
+    </message>
+    <message>
+        <source>CLIPE</source>
+        <translation>CLIP</translation>
+    </message>
+    <message>
+        <source>PHASE</source>
+        <translation>PHASE</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>HPF</source>
+        <translation>HP</translation>
+    </message>
+    <message>
+        <source>SLOPE</source>
+        <translation>FLANKE</translation>
+    </message>
+    <message>
+        <source>LPF</source>
+        <translation>TP</translation>
+    </message>
+    <message>
+        <source>SPEAKER</source>
+        <translation>LAUTSPR.</translation>
+    </message>
+    <message>
+        <source>DELAY</source>
+        <translation>VERZ.</translation>
     </message>
 </context>
 </TS>
