@@ -106,8 +106,19 @@ struct SubEdit {
     qint32 value;
 };
 
+struct RangedWord {
+    int word;
+    float lo, hi;
+};
+const RangedWord kRangedWords[] = {
+    {WordSubGain, 0.0f, 1.0f},        {WordSubParam3, 0.0f, 1000.0f},   {WordSubParam4, 0.0f, 3000.0f},
+    {WordSubParam5, 0.0f, 1.0f},      {WordGateThreshold, -100.0f, 0.0f}, {WordGateDelay, 50.0f, 3000.0f},
+    {WordGateParam3, 50.0f, 3000.0f},
+};
+
 // Sends the block the edited words belong to (all of one block) as it will be once they are in,
-// then stores them; they are stored also when no device is open and nothing could be sent.
+// then stores the block as sent; it is stored also when no device is open and nothing could be
+// sent.
 void editSubInfo(DSPDevice *device, qint32 (&info)[kWords], std::initializer_list<SubEdit> edits)
 {
     qint32 block[kWords];
@@ -118,13 +129,19 @@ void editSubInfo(DSPDevice *device, qint32 (&info)[kWords], std::initializer_lis
     const bool gate = edits.begin()->word >= kNoiseBlockFirst;
     const int first = gate ? kNoiseBlockFirst : kSubBlockFirst;
     const int words = gate ? kNoiseBlockWords : kSubBlockWords;
+    // The words the user did not touch come from the amplifier and may be out of range (or
+    // not numbers); the block goes back within the ranges the setters keep to.
+    for (const RangedWord &r : kRangedWords) {
+        if (r.word >= first && r.word < first + words)
+            block[r.word] = fromFloat(clampValue(toFloat(block[r.word]), r.lo, r.hi));
+    }
     quint8 payload[4 * kSubBlockWords] = {};
     for (int w = 0; w < words; ++w)
         putWord(payload, w, quint32(block[first + w]));
     device->sendCmdAsync(gate ? CmdCode_PARAM_SetNoiseGate : CmdCode_PARAM_SetSubParam, payload, 4 * words);
 
-    for (const SubEdit &e : edits)
-        info[e.word] = e.value;
+    for (int w = first; w < first + words; ++w)
+        info[w] = block[w];
 }
 
 } // namespace
