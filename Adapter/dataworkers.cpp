@@ -128,7 +128,7 @@ void DataReader::_onTimeout()
         return;
     if (result < 0) {
         if (!m_failing)
-            qDebug() << Q_FUNC_INFO << __LINE__ << dev->productId() << dev->errorString();
+            qDebug() << "void DataReader::_onTimeout()" << __LINE__ << dev->productId() << dev->errorString();
         m_failing = true;
         emit readError();
         return;

@@ -9,6 +9,7 @@
 #include "optiondialog.h"
 #include "qeventwaiter.h"
 #include "timescale.h"
+#include "wordbits.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -36,7 +37,6 @@ constexpr int kMicAmps = 32;
 constexpr int kSpectrumPoints = 64;
 constexpr int kSpeakerTestEntries = 16;
 constexpr double kEqTolerance = 0.01;
-constexpr quint32 kNoModelPrefixModel = 0xcc00b101u;
 
 // Waits of the long flows, in ms before the time scale.
 constexpr int kSceneSelectWaitMs = 1000;
@@ -63,7 +63,7 @@ void putF32(unsigned char *p, float v) { qToLittleEndian<float>(v, p); }
 
 float flag(bool on) { return on ? 1.0f : 0.0f; }
 
-quint32 bit(int index) { return index >= 0 && index < 32 ? (1u << index) : 0u; }
+using WordBits::bit;
 
 } // namespace
 
@@ -131,9 +131,10 @@ void FamilyBase::showText(const QString &text, bool withButton, const QString &t
     MsgBox::showMessage(text, title, withButton);
 }
 
-void FamilyBase::pause(int ms)
+bool FamilyBase::pause(int ms)
 {
     QEventWaiter waiter(ms);
+    return waiter.isComplete();
 }
 
 bool FamilyBase::isValidChannel(int chn) const
@@ -692,12 +693,23 @@ void FamilyBase::initDevice()
     openFamilyDevice();
 }
 
+bool FamilyBase::canReadRecord(int productIdWanted) const
+{
+    return !m_busy && !m_upgrading && isOpen() && productId() == productIdWanted;
+}
+
 void FamilyBase::requestDspConfigs()
 {
-    if (m_busy || m_upgrading || !isOpen() || productId() != m_traits.wholeLoadProductId)
+    if (!canReadRecord(m_traits.wholeLoadProductId))
         return;
-    m_transfer->clearRequests();
-    m_transfer->readData(CmdCode_DSP_GetAllParam, layout().totalBytes(), nullptr, true, m_traits.loadTimeoutMs);
+    // Edits sent before the reload reach the amplifier first, or the record read would show
+    // the old values and the user's edit would be gone.
+    whenEditsSent([this] {
+        if (!canReadRecord(m_traits.wholeLoadProductId))
+            return;
+        endPendingRequests();
+        m_transfer->readData(CmdCode_DSP_GetAllParam, layout().totalBytes(), nullptr, true, m_traits.loadTimeoutMs);
+    });
 }
 
 void FamilyBase::takeWholeRecord(const UCharBuffer &dat)
@@ -999,7 +1011,7 @@ bool FamilyBase::runUpgrade(const QByteArray &image, bool remote, bool setUpgrad
     showMessage(remote ? QT_TRANSLATE_NOOP("I16O16Param", "Prepare for remote upgrade ...")
                        : QT_TRANSLATE_NOOP("I16O16Param", "Prepare for upgrade ..."),
                 false);
-    m_transfer->clearRequests();
+    endPendingRequests();
     pause(kUpgradeStepWaitMs);
 
     showMessage(QT_TRANSLATE_NOOP("I16O16Param", "Reset device ..."), remote);
@@ -1033,9 +1045,10 @@ bool FamilyBase::runUpgrade(const QByteArray &image, bool remote, bool setUpgrad
             ready = true;
             break;
         }
-        if (m_upgradeTimedOut || !m_upgradeTimer->isActive())
+        if (m_upgradeTimedOut || !m_upgradeTimer->isActive() || QEventWaiter::isQuitting())
             break;
-        pause(kReadyPollPauseMs);
+        if (!pause(kReadyPollPauseMs))
+            break;
     }
 
     const QString sizeText = remote ? ftr(QT_TRANSLATE_NOOP("I16O16Param", "Prepare Remote upgrading, app size:%1 ..."))

@@ -161,7 +161,8 @@ protected:
     QString ftr(const char *text) const;
     void showMessage(const char *text, bool withButton);
     void showText(const QString &text, bool withButton, const QString &title = QString());
-    static void pause(int ms);
+    // A timed wait; false when it was cut short because the application is quitting.
+    static bool pause(int ms);
 
     // Index checks of the operations.
     bool isValidChannel(int chn) const;
@@ -169,6 +170,9 @@ protected:
     static bool isValidScene(int scene) { return scene >= 0 && scene <= 9; }
 
     RecordView recordView() { return RecordView(layout(), m_record.data(), int(m_record.size())); }
+
+    // Not busy, not upgrading, open with the given product id: a record read may start.
+    bool canReadRecord(int productIdWanted) const;
 
     // Replaces the whole record and tail (a GetAllParam reply of the family's exact size).
     void takeWholeRecord(const UCharBuffer &dat);

@@ -54,15 +54,6 @@ double bounded(double v, double lo, double hi)
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
-// The ISO third-octave centres of bands 0..30; built on first use and kept.
-const QVector<int> &isoFrequencies()
-{
-    static const QVector<int> freqs{20,   25,   31,   40,   50,   63,    80,    100,   125,   160,  200,
-                                    250,  315,  400,  500,  630,  800,   1000,  1250,  1600,  2000, 2500,
-                                    3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
-    return freqs;
-}
-
 } // namespace
 
 DataManager *DataManager::createInstance(QObject *parent)
@@ -275,11 +266,11 @@ void DataManager::resetEQ()
     DSPDevice *dev = device();
     if (m_eqChannels.isEmpty() || !dev)
         return;
-    const QVector<int> &freqs = isoFrequencies();
+    const auto &freqs = ParamRecord::isoBandFrequencies();
     const QList<OutputChannel *> set = m_eqChannels;
     for (OutputChannel *k : set) {
         for (int band = 0; band < kEqBandCount; ++band)
-            dev->setEQParam(k->id(), band, freqs.at(band), 0.0, kResetQ, 1, true);
+            dev->setEQParam(k->id(), band, int(freqs[std::size_t(band)]), 0.0, kResetQ, 1, true);
     }
     emit eqParamChanged();
 }
