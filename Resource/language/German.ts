@@ -689,4 +689,193 @@
         <translation>APF2</translation>
     </message>
 </context>
+<context>
+    <name>ConfigManger</name>
+    <message>
+        <source>Select a file to save scene ...</source>
+        <translation>Datei zum Speichern der Szene wählen ...</translation>
+    </message>
+    <message>
+        <source>Reading scene %1 from device ...</source>
+        <translation>Szene %1 wird vom Gerät gelesen ...</translation>
+    </message>
+    <message>
+        <source>Write scene %1 to file ...</source>
+        <translation>Szene %1 wird in Datei geschrieben ...</translation>
+    </message>
+    <message>
+        <source>Write scene %1 to file successful !</source>
+        <translation>Szene %1 erfolgreich in Datei geschrieben !</translation>
+    </message>
+    <message>
+        <source>Write scene %1 to file failed !</source>
+        <translation>Schreiben von Szene %1 in Datei fehlgeschlagen !</translation>
+    </message>
+    <message>
+        <source>Writing current scene configuration to file...</source>
+        <translation>Aktuelle Szenenkonfiguration wird in Datei geschrieben...</translation>
+    </message>
+    <message>
+        <source>Save the current scene configuration to the file successfully!</source>
+        <translation>Aktuelle Szenenkonfiguration erfolgreich in Datei gespeichert!</translation>
+    </message>
+    <message>
+        <source>Save the current scene configuration to the file failed!</source>
+        <translation>Speichern der aktuellen Szenenkonfiguration in Datei fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>No valid scene !</source>
+        <translation>Keine gültige Szene !</translation>
+    </message>
+    <message>
+        <source>Select a directory to save scene ...</source>
+        <translation>Ordner zum Speichern der Szenen wählen ...</translation>
+    </message>
+    <message>
+        <source>Read scene %1 ...</source>
+        <translation>Szene %1 wird gelesen ...</translation>
+    </message>
+    <message>
+        <source>Read scene %1 failed !</source>
+        <translation>Lesen von Szene %1 fehlgeschlagen !</translation>
+    </message>
+    <message>
+        <source>Export scene finished !</source>
+        <translation>Szenenexport abgeschlossen !</translation>
+    </message>
+    <message>
+        <source>Import to scene ...</source>
+        <translation>In Szene importieren ...</translation>
+    </message>
+    <message>
+        <source>Select scene file ...</source>
+        <translation>Szenendatei wählen ...</translation>
+    </message>
+    <message>
+        <source>Write data to scene %1 ...</source>
+        <translation>Daten werden in Szene %1 geschrieben ...</translation>
+    </message>
+    <message>
+        <source>Write data to scene %1 success !</source>
+        <translation>Daten erfolgreich in Szene %1 geschrieben !</translation>
+    </message>
+    <message>
+        <source>Write data to scene %1 failed !</source>
+        <translation>Schreiben der Daten in Szene %1 fehlgeschlagen !</translation>
+    </message>
+    <message>
+        <source>Refresh parameter ...</source>
+        <translation>Parameter werden aktualisiert ...</translation>
+    </message>
+    <message>
+        <source>Refresh parameter failed !</source>
+        <translation>Aktualisieren der Parameter fehlgeschlagen !</translation>
+    </message>
+    <message>
+        <source>Select a scene file to import ...</source>
+        <translation>Zu importierende Szenendatei wählen ...</translation>
+    </message>
+    <message>
+        <source>The selected file is invalid!</source>
+        <translation>Die gewählte Datei ist ungültig!</translation>
+    </message>
+    <message>
+        <source>Importing scene file ...</source>
+        <translation>Szenendatei wird importiert ...</translation>
+    </message>
+    <message>
+        <source>Scene file imported successfully!</source>
+        <translation>Szenendatei erfolgreich importiert!</translation>
+    </message>
+    <message>
+        <source>Scene file imported failed!</source>
+        <translation>Import der Szenendatei fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Select scene files ...</source>
+        <translation>Szenendateien wählen ...</translation>
+    </message>
+    <message>
+        <source>Import scene finished !</source>
+        <translation>Szenenimport abgeschlossen !</translation>
+    </message>
+    <message>
+        <source>Loading default scene ...</source>
+        <translation>Standardszene wird geladen ...</translation>
+    </message>
+    <message>
+        <source>Load default scene %1 failed !</source>
+        <translation>Laden der Standardszene %1 fehlgeschlagen !</translation>
+    </message>
+    <message>
+        <source>Select a scene ...</source>
+        <translation>Szene wählen ...</translation>
+    </message>
+    <message>
+        <source>Save scene %1 as default successful !</source>
+        <translation>Szene %1 erfolgreich als Standard gespeichert !</translation>
+    </message>
+    <message>
+        <source>Failed to save scene %1 as default !</source>
+        <translation>Speichern von Szene %1 als Standard fehlgeschlagen !</translation>
+    </message>
+    <message>
+        <source>Deleting default scene ...</source>
+        <translation>Standardszene wird gelöscht ...</translation>
+    </message>
+    <message>
+        <source>Delete default sence successfully !</source>
+        <translation>Standardszene erfolgreich gelöscht !</translation>
+    </message>
+    <message>
+        <source>Delete default sence failed !</source>
+        <translation>Löschen der Standardszene fehlgeschlagen !</translation>
+    </message>
+</context>
+<context>
+    <name>SceneSelector</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+</context>
+<context>
+    <name>SceneFileSelctor</name>
+    <message>
+        <source>Select sence files ...</source>
+        <translation>Szenendateien wählen ...</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>Look up ...</source>
+        <translation>Suchen ...</translation>
+    </message>
+    <message>
+        <source>Select scene files ...</source>
+        <translation>Szenendateien wählen ...</translation>
+    </message>
+    <message>
+        <source>Invalid scene file !</source>
+        <translation>Ungültige Szenendatei !</translation>
+    </message>
+</context>
 </TS>
