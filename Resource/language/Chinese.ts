@@ -49,6 +49,14 @@
         <source>RESET EQ</source>
         <translation>重置均衡</translation>
     </message>
+    <message>
+        <source>Are you sure to reset EQ to default?</source>
+        <translation>确定要将均衡恢复为默认值吗？</translation>
+    </message>
+    <message>
+        <source>Reset EQ</source>
+        <translation>重置均衡</translation>
+    </message>
 </context>
 <context>
     <name>EqSetupPanel</name>
@@ -59,6 +67,78 @@
     <message>
         <source>X-EQ LINK</source>
         <translation>均衡联动</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>EQ SETUP</source>
+        <translation>均衡设置</translation>
+    </message>
+    <message>
+        <source>CH1</source>
+        <translation>通道1</translation>
+    </message>
+    <message>
+        <source>CH2</source>
+        <translation>通道2</translation>
+    </message>
+    <message>
+        <source>CH3</source>
+        <translation>通道3</translation>
+    </message>
+    <message>
+        <source>CH4</source>
+        <translation>通道4</translation>
+    </message>
+    <message>
+        <source>CH5</source>
+        <translation>通道5</translation>
+    </message>
+    <message>
+        <source>CH6</source>
+        <translation>通道6</translation>
+    </message>
+    <message>
+        <source>CH7</source>
+        <translation>通道7</translation>
+    </message>
+    <message>
+        <source>CH8</source>
+        <translation>通道8</translation>
+    </message>
+    <message>
+        <source>CH9</source>
+        <translation>通道9</translation>
+    </message>
+    <message>
+        <source>CH10</source>
+        <translation>通道10</translation>
+    </message>
+    <message>
+        <source>CH11</source>
+        <translation>通道11</translation>
+    </message>
+    <message>
+        <source>CH12</source>
+        <translation>通道12</translation>
+    </message>
+    <message>
+        <source>CH13</source>
+        <translation>通道13</translation>
+    </message>
+    <message>
+        <source>CH14</source>
+        <translation>通道14</translation>
+    </message>
+    <message>
+        <source>CH15</source>
+        <translation>通道15</translation>
+    </message>
+    <message>
+        <source>CH16</source>
+        <translation>通道16</translation>
     </message>
 </context>
 <context>
@@ -876,6 +956,376 @@
     <message>
         <source>Invalid scene file !</source>
         <translation>无效的场景文件 !</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Device mismatch...</source>
+        <translation>设备不匹配...</translation>
+    </message>
+</context>
+<context>
+    <name>WndTitleBar</name>
+    <message>
+        <source>Diagnostic</source>
+        <translation>诊断</translation>
+    </message>
+    <message>
+        <source>Save to scene ...</source>
+        <translation>保存到场景 ...</translation>
+    </message>
+    <message>
+        <source>The scene has not been saved. If you exit, you will lose the current scene data. Do you want to exit?</source>
+        <translation>场景尚未保存。如果退出，将丢失当前场景数据。确定要退出吗？</translation>
+    </message>
+</context>
+<context>
+    <name>LineEditScenePanel</name>
+    <message>
+        <source>WRITE</source>
+        <translation>写入</translation>
+    </message>
+    <message>
+        <source>READ</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>DELETE</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Saving ... %1%</source>
+        <translation>正在保存 ... %1%</translation>
+    </message>
+    <message>
+        <source>Failed to save current configuration !</source>
+        <translation>保存当前配置失败！</translation>
+    </message>
+    <message>
+        <source>Loading ...</source>
+        <translation>正在加载 ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 ...</source>
+        <translation>正在删除场景 %1 ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 successfully !</source>
+        <translation>场景 %1 删除成功！</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 failed !</source>
+        <translation>场景 %1 删除失败！</translation>
+    </message>
+    <message>
+        <source>Failed to read scene %1 !</source>
+        <translation>读取场景 %1 失败！</translation>
+    </message>
+    <message>
+        <source>InValid name</source>
+        <translation>无效的名称</translation>
+    </message>
+    <message>
+        <source>Save Scene %1?</source>
+        <translation>保存场景 %1？</translation>
+    </message>
+    <message>
+        <source>Read Scene %1?</source>
+        <translation>读取场景 %1？</translation>
+    </message>
+    <message>
+        <source>Delete Scene %1?</source>
+        <translation>删除场景 %1？</translation>
+    </message>
+</context>
+<context>
+    <name>ScenePanel</name>
+    <message>
+        <source>WRITE</source>
+        <translation>写入</translation>
+    </message>
+    <message>
+        <source>READ</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>DELETE</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Saving ... %1%</source>
+        <translation>正在保存 ... %1%</translation>
+    </message>
+    <message>
+        <source>Failed to save current configuration !</source>
+        <translation>保存当前配置失败！</translation>
+    </message>
+    <message>
+        <source>Loading ...</source>
+        <translation>正在加载 ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 ...</source>
+        <translation>正在删除场景 %1 ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 successfully !</source>
+        <translation>场景 %1 删除成功！</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 failed !</source>
+        <translation>场景 %1 删除失败！</translation>
+    </message>
+    <message>
+        <source>Failed to read scene %1 !</source>
+        <translation>读取场景 %1 失败！</translation>
+    </message>
+</context>
+<context>
+    <name>EqConfigPanel</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>ChnParaSetPanel</name>
+    <message>
+        <source>NULL</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>FL FULL</source>
+        <translation>左前全频</translation>
+    </message>
+    <message>
+        <source>FR FULL</source>
+        <translation>右前全频</translation>
+    </message>
+    <message>
+        <source>FL TW</source>
+        <translation>左前高音</translation>
+    </message>
+    <message>
+        <source>FR TW</source>
+        <translation>右前高音</translation>
+    </message>
+    <message>
+        <source>FL MR</source>
+        <translation>左前中音</translation>
+    </message>
+    <message>
+        <source>FR MR</source>
+        <translation>右前中音</translation>
+    </message>
+    <message>
+        <source>FL WF</source>
+        <translation>左前低音</translation>
+    </message>
+    <message>
+        <source>FR WF</source>
+        <translation>右前低音</translation>
+    </message>
+    <message>
+        <source>RL FULL</source>
+        <translation>左后全频</translation>
+    </message>
+    <message>
+        <source>RR FULL</source>
+        <translation>右后全频</translation>
+    </message>
+    <message>
+        <source>RL TW</source>
+        <translation>左后高音</translation>
+    </message>
+    <message>
+        <source>RR TW</source>
+        <translation>右后高音</translation>
+    </message>
+    <message>
+        <source>RL MR</source>
+        <translation>左后中音</translation>
+    </message>
+    <message>
+        <source>RR MR</source>
+        <translation>右后中音</translation>
+    </message>
+    <message>
+        <source>RL WF</source>
+        <translation>左后低音</translation>
+    </message>
+    <message>
+        <source>RR WF</source>
+        <translation>右后低音</translation>
+    </message>
+    <message>
+        <source>F CENTER FULL</source>
+        <translation>中置全频</translation>
+    </message>
+    <message>
+        <source>F CENTER TW</source>
+        <translation>中置高音</translation>
+    </message>
+    <message>
+        <source>F CENTER MR</source>
+        <translation>中置中音</translation>
+    </message>
+    <message>
+        <source>F CENTER WF</source>
+        <translation>中置低音</translation>
+    </message>
+    <message>
+        <source>ROUND L</source>
+        <translation>左环绕</translation>
+    </message>
+    <message>
+        <source>ROUND R</source>
+        <translation>右环绕</translation>
+    </message>
+    <message>
+        <source>D Piller L</source>
+        <translation>左D柱</translation>
+    </message>
+    <message>
+        <source>D Piller R</source>
+        <translation>右D柱</translation>
+    </message>
+    <message>
+        <source>SUB1</source>
+        <translation>超低音1</translation>
+    </message>
+    <message>
+        <source>SUB2</source>
+        <translation>超低音2</translation>
+    </message>
+    <message>
+        <source>SUB3</source>
+        <translation>超低音3</translation>
+    </message>
+    <message>
+        <source>SUB4</source>
+        <translation>超低音4</translation>
+    </message>
+</context>
+<context>
+    <name>ChnParaSetTitle</name>
+    <message>
+        <source>CH</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>VOLUME</source>
+        <translation>音量</translation>
+    </message>
+    <message>
+        <source>CLIPE</source>
+        <translation>削波</translation>
+    </message>
+    <message>
+        <source>PHASE</source>
+        <translation>相位</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>联调</translation>
+    </message>
+    <message>
+        <source>HPF</source>
+        <translation>高通</translation>
+    </message>
+    <message>
+        <source>SLOPE</source>
+        <translation>斜率</translation>
+    </message>
+    <message>
+        <source>LPF</source>
+        <translation>低通</translation>
+    </message>
+    <message>
+        <source>SPEAKER</source>
+        <translation>扬声器</translation>
+    </message>
+    <message>
+        <source>DELAY</source>
+        <translation>延时</translation>
+    </message>
+</context>
+<context>
+    <name>SpinBoxAndSlider</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>InputMixWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>关</translation>
+    </message>
+</context>
+<context>
+    <name>InputChWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>INPUT CH</source>
+        <translation>输入通道</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>HIGH-IN</source>
+        <translation>高电平</translation>
+    </message>
+    <message>
+        <source>AUX </source>
+        <translation>AUX </translation>
+    </message>
+    <message>
+        <source>LOW-IN</source>
+        <translation>低电平</translation>
+    </message>
+    <message>
+        <source>BT </source>
+        <translation>蓝牙 </translation>
+    </message>
+    <message>
+        <source>SPD </source>
+        <translation>SPD </translation>
+    </message>
+    <message>
+        <source>DSD </source>
+        <translation>DSD </translation>
+    </message>
+    <message>
+        <source>USB </source>
+        <translation>USB </translation>
+    </message>
+    <message>
+        <source>LCH</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>RCH</source>
+        <translation>右</translation>
     </message>
 </context>
 </TS>

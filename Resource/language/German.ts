@@ -49,6 +49,14 @@
         <source>RESET EQ</source>
         <translation>EQ ZURÜCKSETZEN</translation>
     </message>
+    <message>
+        <source>Are you sure to reset EQ to default?</source>
+        <translation>EQ wirklich auf die Standardwerte zurücksetzen?</translation>
+    </message>
+    <message>
+        <source>Reset EQ</source>
+        <translation>EQ zurücksetzen</translation>
+    </message>
 </context>
 <context>
     <name>EqSetupPanel</name>
@@ -59,6 +67,78 @@
     <message>
         <source>X-EQ LINK</source>
         <translation>X-EQ VERKNÜPFUNG</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>EQ SETUP</source>
+        <translation>EQ-EINSTELLUNG</translation>
+    </message>
+    <message>
+        <source>CH1</source>
+        <translation>K1</translation>
+    </message>
+    <message>
+        <source>CH2</source>
+        <translation>K2</translation>
+    </message>
+    <message>
+        <source>CH3</source>
+        <translation>K3</translation>
+    </message>
+    <message>
+        <source>CH4</source>
+        <translation>K4</translation>
+    </message>
+    <message>
+        <source>CH5</source>
+        <translation>K5</translation>
+    </message>
+    <message>
+        <source>CH6</source>
+        <translation>K6</translation>
+    </message>
+    <message>
+        <source>CH7</source>
+        <translation>K7</translation>
+    </message>
+    <message>
+        <source>CH8</source>
+        <translation>K8</translation>
+    </message>
+    <message>
+        <source>CH9</source>
+        <translation>K9</translation>
+    </message>
+    <message>
+        <source>CH10</source>
+        <translation>K10</translation>
+    </message>
+    <message>
+        <source>CH11</source>
+        <translation>K11</translation>
+    </message>
+    <message>
+        <source>CH12</source>
+        <translation>K12</translation>
+    </message>
+    <message>
+        <source>CH13</source>
+        <translation>K13</translation>
+    </message>
+    <message>
+        <source>CH14</source>
+        <translation>K14</translation>
+    </message>
+    <message>
+        <source>CH15</source>
+        <translation>K15</translation>
+    </message>
+    <message>
+        <source>CH16</source>
+        <translation>K16</translation>
     </message>
 </context>
 <context>
@@ -876,6 +956,376 @@
     <message>
         <source>Invalid scene file !</source>
         <translation>Ungültige Szenendatei !</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Device mismatch...</source>
+        <translation>Gerät passt nicht ...</translation>
+    </message>
+</context>
+<context>
+    <name>WndTitleBar</name>
+    <message>
+        <source>Diagnostic</source>
+        <translation>Diagnose</translation>
+    </message>
+    <message>
+        <source>Save to scene ...</source>
+        <translation>In Szene speichern ...</translation>
+    </message>
+    <message>
+        <source>The scene has not been saved. If you exit, you will lose the current scene data. Do you want to exit?</source>
+        <translation>Die Szene wurde nicht gespeichert. Wenn Sie jetzt beenden, gehen die aktuellen Szenendaten verloren. Wirklich beenden?</translation>
+    </message>
+</context>
+<context>
+    <name>LineEditScenePanel</name>
+    <message>
+        <source>WRITE</source>
+        <translation>Sichern</translation>
+    </message>
+    <message>
+        <source>READ</source>
+        <translation>Laden</translation>
+    </message>
+    <message>
+        <source>DELETE</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Saving ... %1%</source>
+        <translation>Speichern ... %1%</translation>
+    </message>
+    <message>
+        <source>Failed to save current configuration !</source>
+        <translation>Speichern der aktuellen Konfiguration fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Loading ...</source>
+        <translation>Laden ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 ...</source>
+        <translation>Szene %1 wird gelöscht ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 successfully !</source>
+        <translation>Szene %1 erfolgreich gelöscht!</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 failed !</source>
+        <translation>Löschen von Szene %1 fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Failed to read scene %1 !</source>
+        <translation>Lesen von Szene %1 fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>InValid name</source>
+        <translation>Ungültiger Name</translation>
+    </message>
+    <message>
+        <source>Save Scene %1?</source>
+        <translation>Szene %1 speichern?</translation>
+    </message>
+    <message>
+        <source>Read Scene %1?</source>
+        <translation>Szene %1 lesen?</translation>
+    </message>
+    <message>
+        <source>Delete Scene %1?</source>
+        <translation>Szene %1 löschen?</translation>
+    </message>
+</context>
+<context>
+    <name>ScenePanel</name>
+    <message>
+        <source>WRITE</source>
+        <translation>Sichern</translation>
+    </message>
+    <message>
+        <source>READ</source>
+        <translation>Laden</translation>
+    </message>
+    <message>
+        <source>DELETE</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Saving ... %1%</source>
+        <translation>Speichern ... %1%</translation>
+    </message>
+    <message>
+        <source>Failed to save current configuration !</source>
+        <translation>Speichern der aktuellen Konfiguration fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Loading ...</source>
+        <translation>Laden ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 ...</source>
+        <translation>Szene %1 wird gelöscht ...</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 successfully !</source>
+        <translation>Szene %1 erfolgreich gelöscht!</translation>
+    </message>
+    <message>
+        <source>Delete sence %1 failed !</source>
+        <translation>Löschen von Szene %1 fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Failed to read scene %1 !</source>
+        <translation>Lesen von Szene %1 fehlgeschlagen!</translation>
+    </message>
+</context>
+<context>
+    <name>EqConfigPanel</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+</context>
+<context>
+    <name>ChnParaSetPanel</name>
+    <message>
+        <source>NULL</source>
+        <translation>KEINE</translation>
+    </message>
+    <message>
+        <source>FL FULL</source>
+        <translation>VL VOLL</translation>
+    </message>
+    <message>
+        <source>FR FULL</source>
+        <translation>VR VOLL</translation>
+    </message>
+    <message>
+        <source>FL TW</source>
+        <translation>VL HT</translation>
+    </message>
+    <message>
+        <source>FR TW</source>
+        <translation>VR HT</translation>
+    </message>
+    <message>
+        <source>FL MR</source>
+        <translation>VL MT</translation>
+    </message>
+    <message>
+        <source>FR MR</source>
+        <translation>VR MT</translation>
+    </message>
+    <message>
+        <source>FL WF</source>
+        <translation>VL TT</translation>
+    </message>
+    <message>
+        <source>FR WF</source>
+        <translation>VR TT</translation>
+    </message>
+    <message>
+        <source>RL FULL</source>
+        <translation>HL VOLL</translation>
+    </message>
+    <message>
+        <source>RR FULL</source>
+        <translation>HR VOLL</translation>
+    </message>
+    <message>
+        <source>RL TW</source>
+        <translation>HL HT</translation>
+    </message>
+    <message>
+        <source>RR TW</source>
+        <translation>HR HT</translation>
+    </message>
+    <message>
+        <source>RL MR</source>
+        <translation>HL MT</translation>
+    </message>
+    <message>
+        <source>RR MR</source>
+        <translation>HR MT</translation>
+    </message>
+    <message>
+        <source>RL WF</source>
+        <translation>HL TT</translation>
+    </message>
+    <message>
+        <source>RR WF</source>
+        <translation>HR TT</translation>
+    </message>
+    <message>
+        <source>F CENTER FULL</source>
+        <translation>M VOLL</translation>
+    </message>
+    <message>
+        <source>F CENTER TW</source>
+        <translation>M HT</translation>
+    </message>
+    <message>
+        <source>F CENTER MR</source>
+        <translation>M MT</translation>
+    </message>
+    <message>
+        <source>F CENTER WF</source>
+        <translation>M TT</translation>
+    </message>
+    <message>
+        <source>ROUND L</source>
+        <translation>RUND L</translation>
+    </message>
+    <message>
+        <source>ROUND R</source>
+        <translation>RUND R</translation>
+    </message>
+    <message>
+        <source>D Piller L</source>
+        <translation>D-SÄULE L</translation>
+    </message>
+    <message>
+        <source>D Piller R</source>
+        <translation>D-SÄULE R</translation>
+    </message>
+    <message>
+        <source>SUB1</source>
+        <translation>SUB1</translation>
+    </message>
+    <message>
+        <source>SUB2</source>
+        <translation>SUB2</translation>
+    </message>
+    <message>
+        <source>SUB3</source>
+        <translation>SUB3</translation>
+    </message>
+    <message>
+        <source>SUB4</source>
+        <translation>SUB4</translation>
+    </message>
+</context>
+<context>
+    <name>ChnParaSetTitle</name>
+    <message>
+        <source>CH</source>
+        <translation>KN</translation>
+    </message>
+    <message>
+        <source>VOLUME</source>
+        <translation>LAUTSTÄRKE</translation>
+    </message>
+    <message>
+        <source>CLIPE</source>
+        <translation>CLIP</translation>
+    </message>
+    <message>
+        <source>PHASE</source>
+        <translation>PHASE</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>HPF</source>
+        <translation>HP</translation>
+    </message>
+    <message>
+        <source>SLOPE</source>
+        <translation>FLANKE</translation>
+    </message>
+    <message>
+        <source>LPF</source>
+        <translation>TP</translation>
+    </message>
+    <message>
+        <source>SPEAKER</source>
+        <translation>LAUTSPR.</translation>
+    </message>
+    <message>
+        <source>DELAY</source>
+        <translation>VERZ.</translation>
+    </message>
+</context>
+<context>
+    <name>SpinBoxAndSlider</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+</context>
+<context>
+    <name>InputMixWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>EIN</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>AUS</translation>
+    </message>
+</context>
+<context>
+    <name>InputChWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>INPUT CH</source>
+        <translation>EINGANG</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>EIN</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>AUS</translation>
+    </message>
+    <message>
+        <source>HIGH-IN</source>
+        <translation>HL-EIN</translation>
+    </message>
+    <message>
+        <source>AUX </source>
+        <translation>AUX </translation>
+    </message>
+    <message>
+        <source>LOW-IN</source>
+        <translation>CINCH </translation>
+    </message>
+    <message>
+        <source>BT </source>
+        <translation>BT </translation>
+    </message>
+    <message>
+        <source>SPD </source>
+        <translation>SPD </translation>
+    </message>
+    <message>
+        <source>DSD </source>
+        <translation>DSD </translation>
+    </message>
+    <message>
+        <source>USB </source>
+        <translation>USB </translation>
+    </message>
+    <message>
+        <source>LCH</source>
+        <translation>LI</translation>
+    </message>
+    <message>
+        <source>RCH</source>
+        <translation>RE</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,49 @@
+// The channel-parameter page with its header and rows, on the dark panel colour of the main
+// window, rows shown as the amplifier's output count says.
+#include "shotregistry.h"
+
+#include "allchnparasetpanel.h"
+#include "chnparasetpanel.h"
+#include "datamanager.h"
+#include "pilotbutton.h"
+#include "sysmanager.h"
+
+#include <QPushButton>
+
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget *page(bool states)
+{
+    auto *host = new QWidget;
+    host->setAutoFillBackground(true);
+    QPalette pal = host->palette();
+    pal.setColor(QPalette::Window, QColor(45, 45, 45));
+    host->setPalette(pal);
+    auto *layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *p = new AllChnParaSetPanel(host);
+    p->setObjectName(QStringLiteral("areaWidget"));
+    layout->addWidget(p);
+    // As on a device arrival: rows follow the count the amplifier reported.
+    QMetaObject::invokeMethod(p, "doDevChanged");
+    if (states) {
+        // The on-states: a linked pair, an inverted phase and a link group in each colour.
+        DataManager::instance()->setChnPhase(1, 180.0);
+        ChnParaSetPanel *row = p->rows().at(0);
+        row->findChild<QPushButton *>("linkBtn")->setChecked(true);
+        row->findChild<QPushButton *>("sPhaseBtn")->setChecked(true);
+        const char *panels[] = {"fLink", "sLink"};
+        for (int i = 0; i < 3; ++i) {
+            QWidget *panel = p->rows().at(1 + i / 2)->findChild<QWidget *>(panels[i % 2]);
+            panel->findChild<PilotButton *>(QStringLiteral("pilotBtn%1").arg(i + 1))->setChecked(true);
+        }
+    }
+    return host;
+}
+
+} // namespace
+
+DSP_SHOT(chpage, "chpage", QSize(), [] { return page(false); });
+DSP_SHOT(chpagestates, "chpage-states", QSize(), [] { return page(true); });
