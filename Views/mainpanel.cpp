@@ -6,6 +6,10 @@
 #include "eqsetuppanel.h"
 #include "lineeditscenepanel.h"
 #include "mainwindow.h"
+#include "mastervolpanel.h"
+#include "menubarpanel.h"
+#include "quickfoctorypanel.h"
+#include "resetoutputpanel.h"
 #include "spakerlocatepanel.h"
 #include "sysmanager.h"
 
@@ -19,10 +23,10 @@ constexpr int kDesignHeight = 860;
 
 MainPanel *g_panel = nullptr;
 
-// Panels the device compatibility test switches, in the order they are switched. The quick
-// presets and the scroll area itself stay usable.
+// Panels the device compatibility test switches, in the order they are switched, after the menu
+// bar (which switches its own content). The quick presets and the scroll area itself stay usable.
 constexpr mainlayout::Role kSwitchedRoles[] = {
-    mainlayout::MenuBar,       mainlayout::SceneName, mainlayout::MasterVol, mainlayout::OutputFilter,
+    mainlayout::SceneName, mainlayout::MasterVol, mainlayout::OutputFilter,
     mainlayout::SpeakerLocate, mainlayout::Channels,  mainlayout::EqChart,   mainlayout::EqSetup,
 };
 
@@ -71,12 +75,13 @@ MainPanel::MainPanel(QWidget *parent)
 {
     g_panel = this;
     using namespace mainlayout;
-    // One line per panel, in the order the panels are created; a panel still to come keeps a
-    // null entry, and its rectangle stays empty. Still to come: the menu bar (its switching goes
-    // through MenuBarPanel::setContentEnabled in enChanged), master volume, output filter types
-    // and quick presets.
+    // One line per panel, in the order the panels are created.
+    panels[MenuBar] = new MenuBarPanel(this);
     panels[SceneName] = new LineEditScenePanel(this);
+    panels[MasterVol] = new MasterVolPanel(this);
+    panels[OutputFilter] = new ResetOutputPanel(this);
     panels[SpeakerLocate] = new SpakerLocatePanel(this);
+    panels[QuickPreset] = new QuickFoctoryPanel(this);
     panels[EqChart] = new EqChartPanel(this);
     panels[EqSetup] = new EqSetupPanel(this);
     area = new QScrollArea(this);
@@ -139,6 +144,9 @@ void MainPanel::syncDisplay() {}
 
 void MainPanel::enChanged(bool en)
 {
+    // The menu bar keeps its SETTINGS entry and language usable: it is never disabled whole.
+    if (auto *menuBar = qobject_cast<MenuBarPanel *>(panels[mainlayout::MenuBar]))
+        menuBar->setContentEnabled(en);
     for (mainlayout::Role role : kSwitchedRoles) {
         // The channel page is switched, not the scroll area around it.
         QWidget *target = role == mainlayout::Channels ? channelPage : panels[role];

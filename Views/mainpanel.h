@@ -34,8 +34,6 @@ Rects layout(int width, double rx, double ry);
 } // namespace mainlayout
 
 // Content of the main window: creates every panel of the main screen and places them absolutely.
-// A panel whose class is not part of the program yet has no widget: its rectangle is still
-// computed (its neighbours are placed from it) but nothing is put there, and enabling skips it.
 class MainPanel : public QFrame
 {
     Q_OBJECT

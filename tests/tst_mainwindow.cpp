@@ -5,13 +5,17 @@
 #include "dspdevice.h"
 #include "mainpanel.h"
 #include "mainwindow.h"
+#include "menubarpanel.h"
+#include "submixpanel.h"
 #include "modaldialog.h"
 #include "msgbox.h"
 #include "newkeycontrol.h"
 #include "simamp.h"
 #include "sysmanager.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -293,13 +297,37 @@ private slots:
         if (!message.isEmpty())
             QCOMPARE(ModalDialog::titleOf(MsgBox::messageDialog()), QStringLiteral("Notice"));
 
-        const Role switched[] = {MenuBar, SceneName, MasterVol, OutputFilter, SpeakerLocate, EqChart, EqSetup};
+        const Role switched[] = {SceneName, MasterVol, OutputFilter, SpeakerLocate, EqChart, EqSetup};
         for (Role r : switched) {
             if (QWidget *w = panel->panel(r))
                 QCOMPARE(w->isEnabled(), enabled);
         }
         if (QWidget *page = panel->scrollArea()->widget())
             QCOMPARE(page->isEnabled(), enabled);
+        // The menu bar switches its own content: sources, INPUT MIXER and SAVE FILE, and every
+        // SETTINGS entry but the firmware upgrade; the language and the upgrade stay reachable.
+        auto *menuBar = qobject_cast<MenuBarPanel *>(panel->panel(MenuBar));
+        QVERIFY(menuBar);
+        QVERIFY(menuBar->isEnabled());
+        for (int id = 0; id < 6; ++id)
+            QCOMPARE(menuBar->sourceButton(id)->isEnabled(), enabled);
+        QPushButton *connectBtn = menuBar->findChild<QPushButton *>(QStringLiteral("connect"));
+        QVERIFY(connectBtn && connectBtn->isEnabled());
+        QVERIFY(menuBar->subMixPanel()->isEnabled());
+        for (QPushButton *fn : menuBar->findChildren<QPushButton *>(QStringLiteral("functionBtn"))) {
+            const bool always = fn->menu() == MenuBarPanel::settingsMenu();
+            QCOMPARE(fn->isEnabled(), always || enabled);
+        }
+        QStringList shown;
+        for (QAction *action : MenuBarPanel::settingsMenu()->actions()) {
+            if (action->isVisible())
+                shown << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        }
+        const QStringList all{"Firmware Upgrade", "Remote Firmware Upgrade", "-",      "Remout",
+                              "Language",         "Factory Reset",           "Noise Gate", "About"};
+        const QStringList usable{"Firmware Upgrade", "-", "Language"};
+        QCOMPARE(shown, enabled ? all : usable);
+
         // What stays usable: the quick presets, the scroll area and the title bar.
         if (QWidget *presets = panel->panel(QuickPreset))
             QVERIFY(presets->isEnabled());

@@ -502,6 +502,50 @@
         <source>PARAMETRIC</source>
         <translation>参量均衡</translation>
     </message>
+    <message>
+        <source>Reset Output</source>
+        <translation>重置输出</translation>
+    </message>
+    <message>
+        <source>QUICK FACTORY PRESET</source>
+        <translation>快速出厂预设</translation>
+    </message>
+    <message>
+        <source>FRONT &amp; REAR
+            PLUS
+                SUBWOOFER</source>
+                <translation>前置和后置
+                    加
+                        超低音</translation>
+                    </message>
+    <message>
+        <source>2-WAY FRONT
+            PLUS
+                SUBWOOFER</source>
+                <translation>前置两分频
+                    加
+                        超低音</translation>
+                    </message>
+    <message>
+        <source>3-WAY FRONT
+            PLUS
+                SUBWOOFER</source>
+                <translation>前置三分频
+                    加
+                        超低音</translation>
+                    </message>
+    <message>
+        <source>Are you sure to reset ALL settings to default?</source>
+        <translation>确定要将所有设置恢复为默认值吗？</translation>
+    </message>
+    <message>
+        <source>Reset All</source>
+        <translation>全部重置</translation>
+    </message>
+    <message>
+        <source>Quick Settings will change the high and low pass properties.Improper settings will damage the speaker,continue?</source>
+        <translation>快速设置将改变高通和低通属性。设置不当会损坏扬声器，是否继续？</translation>
+    </message>
 </context>
 <context>
     <name>SpakerLocatePanel</name>
@@ -1326,6 +1370,362 @@
     <message>
         <source>RCH</source>
         <translation>右</translation>
+    </message>
+</context>
+<context>
+    <name>SubMixPanel</name>
+    <message>
+        <source>HIGH-IN</source>
+        <translation>高电平</translation>
+    </message>
+    <message>
+        <source>LOW-IN</source>
+        <translation>低电平</translation>
+    </message>
+    <message>
+        <source>AUX</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>BT</source>
+        <translation>蓝牙</translation>
+    </message>
+    <message>
+        <source>SPDIF</source>
+        <translation>SPDIF</translation>
+    </message>
+    <message>
+        <source>DSD</source>
+        <translation>DSD</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
+    </message>
+    <message>
+        <source>30%</source>
+        <translation>30%</translation>
+    </message>
+    <message>
+        <source>50%</source>
+        <translation>50%</translation>
+    </message>
+    <message>
+        <source>80%</source>
+        <translation>80%</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation>100%</translation>
+    </message>
+    <message>
+        <source>MIX SOURCE</source>
+        <translation>混音源</translation>
+    </message>
+</context>
+<context>
+    <name>NoiseSetView</name>
+    <message>
+        <source>Gate Switch</source>
+        <translation>噪声门开关</translation>
+    </message>
+    <message>
+        <source>Threshold Level</source>
+        <translation>阈值电平</translation>
+    </message>
+    <message>
+        <source>Threshold Trigger Time</source>
+        <translation>阈值触发时间</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>Noise Gate</source>
+        <translation>噪声门</translation>
+    </message>
+</context>
+<context>
+    <name>ResetOutputPanel</name>
+    <message>
+        <source>LPF Type</source>
+        <translation>低通类型</translation>
+    </message>
+    <message>
+        <source>HPF Type</source>
+        <translation>高通类型</translation>
+    </message>
+    <message>
+        <source>BUTTER</source>
+        <translation>巴特沃斯</translation>
+    </message>
+    <message>
+        <source>BESSEL</source>
+        <translation>贝塞尔</translation>
+    </message>
+    <message>
+        <source>LINKWITZ</source>
+        <translation>林克维茨</translation>
+    </message>
+</context>
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <source>PC SW Version: %1</source>
+        <translation>PC软件版本：%1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>BT Version: %1</source>
+        <translation>蓝牙版本：%1</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+</context>
+<context>
+    <name>RouterInputSelPanel</name>
+    <message>
+        <source>HIGH-IN</source>
+        <translation>高电平</translation>
+    </message>
+    <message>
+        <source>LOW-IN</source>
+        <translation>低电平</translation>
+    </message>
+    <message>
+        <source>AUX</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>BT</source>
+        <translation>蓝牙</translation>
+    </message>
+    <message>
+        <source>SPDIF</source>
+        <translation>SPDIF</translation>
+    </message>
+    <message>
+        <source>DSD</source>
+        <translation>DSD</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
+    </message>
+    <message>
+        <source>LCH</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>RCH</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>HIGH-IN </source>
+        <translation>高电平 </translation>
+    </message>
+    <message>
+        <source>LOW-IN </source>
+        <translation>低电平 </translation>
+    </message>
+    <message>
+        <source>AUX </source>
+        <translation>AUX </translation>
+    </message>
+    <message>
+        <source>BT </source>
+        <translation>蓝牙 </translation>
+    </message>
+    <message>
+        <source>SPD </source>
+        <translation>SPD </translation>
+    </message>
+    <message>
+        <source>DSD </source>
+        <translation>DSD </translation>
+    </message>
+    <message>
+        <source>USB </source>
+        <translation>USB </translation>
+    </message>
+    <message>
+        <source>OTG </source>
+        <translation>OTG </translation>
+    </message>
+</context>
+<context>
+    <name>RouterOutputSelPanel</name>
+    <message>
+        <source>CH %1</source>
+        <translation>通道%1</translation>
+    </message>
+</context>
+<context>
+    <name>InputMixerPanel</name>
+    <message>
+        <source>CH</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>INPUT MIXER</source>
+        <translation>输入混音</translation>
+    </message>
+    <message>
+        <source>HIGH-IN</source>
+        <translation>高电平</translation>
+    </message>
+    <message>
+        <source>LOW-IN</source>
+        <translation>低电平</translation>
+    </message>
+    <message>
+        <source>AUX</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>BT</source>
+        <translation>蓝牙</translation>
+    </message>
+    <message>
+        <source>SPDIF</source>
+        <translation>SPDIF</translation>
+    </message>
+    <message>
+        <source>DSD</source>
+        <translation>DSD</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
+    </message>
+</context>
+<context>
+    <name>MenuBarPanel</name>
+    <message>
+        <source>HI IN</source>
+        <translation>高电平</translation>
+    </message>
+    <message>
+        <source>LOW IN</source>
+        <translation>低电平</translation>
+    </message>
+    <message>
+        <source>AUX</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>BT</source>
+        <translation>蓝牙</translation>
+    </message>
+    <message>
+        <source>SPDIF</source>
+        <translation>SPDIF</translation>
+    </message>
+    <message>
+        <source>DSD</source>
+        <translation>DSD</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
+    </message>
+    <message>
+        <source>MAIN SOURCE</source>
+        <translation>主音源</translation>
+    </message>
+    <message>
+        <source>DISCONNECT</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
+        <source>CONNECTED</source>
+        <translation>已连接</translation>
+    </message>
+    <message>
+        <source>INPUT MIXER</source>
+        <translation>输入混音</translation>
+    </message>
+    <message>
+        <source>SAVE FILE</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>SETTINGS</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Load Default Scene</source>
+        <translation>加载默认场景</translation>
+    </message>
+    <message>
+        <source>Save As Default Scene</source>
+        <translation>设为默认场景</translation>
+    </message>
+    <message>
+        <source>Delete Default Scene</source>
+        <translation>删除默认场景</translation>
+    </message>
+    <message>
+        <source>Load Preset From File</source>
+        <translation>从文件加载预设</translation>
+    </message>
+    <message>
+        <source>Save Preset To File</source>
+        <translation>保存预设到文件</translation>
+    </message>
+    <message>
+        <source>Firmware Upgrade</source>
+        <translation>固件升级</translation>
+    </message>
+    <message>
+        <source>Remote Firmware Upgrade</source>
+        <translation>遥控器固件升级</translation>
+    </message>
+    <message>
+        <source>Remout</source>
+        <translation>遥控延时</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Factory Reset</source>
+        <translation>恢复出厂设置</translation>
+    </message>
+    <message>
+        <source>Noise Gate</source>
+        <translation>噪声门</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
     </message>
 </context>
 </TS>

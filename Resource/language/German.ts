@@ -502,6 +502,50 @@
         <source>PARAMETRIC</source>
         <translation>PARAMETRISCH</translation>
     </message>
+    <message>
+        <source>Reset Output</source>
+        <translation>Ausgänge zurücksetzen</translation>
+    </message>
+    <message>
+        <source>QUICK FACTORY PRESET</source>
+        <translation>WERKS-SCHNELLVORGABE</translation>
+    </message>
+    <message>
+        <source>FRONT &amp; REAR
+            PLUS
+                SUBWOOFER</source>
+                <translation>FRONT &amp; HECK
+                    PLUS
+                        SUBWOOFER</translation>
+                    </message>
+    <message>
+        <source>2-WAY FRONT
+            PLUS
+                SUBWOOFER</source>
+                <translation>2-WEGE FRONT
+                    PLUS
+                        SUBWOOFER</translation>
+                    </message>
+    <message>
+        <source>3-WAY FRONT
+            PLUS
+                SUBWOOFER</source>
+                <translation>3-WEGE FRONT
+                    PLUS
+                        SUBWOOFER</translation>
+                    </message>
+    <message>
+        <source>Are you sure to reset ALL settings to default?</source>
+        <translation>Wirklich ALLE Einstellungen auf die Standardwerte zurücksetzen?</translation>
+    </message>
+    <message>
+        <source>Reset All</source>
+        <translation>Alles zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Quick Settings will change the high and low pass properties.Improper settings will damage the speaker,continue?</source>
+        <translation>Die Schnelleinstellung ändert Hoch- und Tiefpass. Falsche Einstellungen können die Lautsprecher beschädigen. Fortfahren?</translation>
+    </message>
 </context>
 <context>
     <name>SpakerLocatePanel</name>
@@ -1326,6 +1370,362 @@
     <message>
         <source>RCH</source>
         <translation>RE</translation>
+    </message>
+</context>
+<context>
+    <name>SubMixPanel</name>
+    <message>
+        <source>HIGH-IN</source>
+        <translation>HOCHPEGEL</translation>
+    </message>
+    <message>
+        <source>LOW-IN</source>
+        <translation>NIEDERPEGEL</translation>
+    </message>
+    <message>
+        <source>AUX</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>BT</source>
+        <translation>BT</translation>
+    </message>
+    <message>
+        <source>SPDIF</source>
+        <translation>SPDIF</translation>
+    </message>
+    <message>
+        <source>DSD</source>
+        <translation>DSD</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
+    </message>
+    <message>
+        <source>30%</source>
+        <translation>30 %</translation>
+    </message>
+    <message>
+        <source>50%</source>
+        <translation>50 %</translation>
+    </message>
+    <message>
+        <source>80%</source>
+        <translation>80 %</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation>100 %</translation>
+    </message>
+    <message>
+        <source>MIX SOURCE</source>
+        <translation>MIX-QUELLE</translation>
+    </message>
+</context>
+<context>
+    <name>NoiseSetView</name>
+    <message>
+        <source>Gate Switch</source>
+        <translation>Gate-Schalter</translation>
+    </message>
+    <message>
+        <source>Threshold Level</source>
+        <translation>Schwellenpegel</translation>
+    </message>
+    <message>
+        <source>Threshold Trigger Time</source>
+        <translation>Auslösezeit</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>EIN</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>AUS</translation>
+    </message>
+    <message>
+        <source>Noise Gate</source>
+        <translation>Noise Gate</translation>
+    </message>
+</context>
+<context>
+    <name>ResetOutputPanel</name>
+    <message>
+        <source>LPF Type</source>
+        <translation>TP-Typ</translation>
+    </message>
+    <message>
+        <source>HPF Type</source>
+        <translation>HP-Typ</translation>
+    </message>
+    <message>
+        <source>BUTTER</source>
+        <translation>BUTTERWORTH</translation>
+    </message>
+    <message>
+        <source>BESSEL</source>
+        <translation>BESSEL</translation>
+    </message>
+    <message>
+        <source>LINKWITZ</source>
+        <translation>LINKWITZ</translation>
+    </message>
+</context>
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <source>PC SW Version: %1</source>
+        <translation>PC-Softwareversion: %1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>BT Version: %1</source>
+        <translation>BT-Version: %1</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Info</translation>
+    </message>
+</context>
+<context>
+    <name>RouterInputSelPanel</name>
+    <message>
+        <source>HIGH-IN</source>
+        <translation>HOCHPEGEL</translation>
+    </message>
+    <message>
+        <source>LOW-IN</source>
+        <translation>NIEDERPEGEL</translation>
+    </message>
+    <message>
+        <source>AUX</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>BT</source>
+        <translation>BT</translation>
+    </message>
+    <message>
+        <source>SPDIF</source>
+        <translation>SPDIF</translation>
+    </message>
+    <message>
+        <source>DSD</source>
+        <translation>DSD</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
+    </message>
+    <message>
+        <source>LCH</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>RCH</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>HIGH-IN </source>
+        <translation>HOCH </translation>
+    </message>
+    <message>
+        <source>LOW-IN </source>
+        <translation>NIEDER </translation>
+    </message>
+    <message>
+        <source>AUX </source>
+        <translation>AUX </translation>
+    </message>
+    <message>
+        <source>BT </source>
+        <translation>BT </translation>
+    </message>
+    <message>
+        <source>SPD </source>
+        <translation>SPD </translation>
+    </message>
+    <message>
+        <source>DSD </source>
+        <translation>DSD </translation>
+    </message>
+    <message>
+        <source>USB </source>
+        <translation>USB </translation>
+    </message>
+    <message>
+        <source>OTG </source>
+        <translation>OTG </translation>
+    </message>
+</context>
+<context>
+    <name>RouterOutputSelPanel</name>
+    <message>
+        <source>CH %1</source>
+        <translation>K %1</translation>
+    </message>
+</context>
+<context>
+    <name>InputMixerPanel</name>
+    <message>
+        <source>CH</source>
+        <translation>K</translation>
+    </message>
+    <message>
+        <source>INPUT MIXER</source>
+        <translation>EINGANGSMISCHER</translation>
+    </message>
+    <message>
+        <source>HIGH-IN</source>
+        <translation>HOCHPEGEL</translation>
+    </message>
+    <message>
+        <source>LOW-IN</source>
+        <translation>NIEDERPEGEL</translation>
+    </message>
+    <message>
+        <source>AUX</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>BT</source>
+        <translation>BT</translation>
+    </message>
+    <message>
+        <source>SPDIF</source>
+        <translation>SPDIF</translation>
+    </message>
+    <message>
+        <source>DSD</source>
+        <translation>DSD</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
+    </message>
+</context>
+<context>
+    <name>MenuBarPanel</name>
+    <message>
+        <source>HI IN</source>
+        <translation>HI IN</translation>
+    </message>
+    <message>
+        <source>LOW IN</source>
+        <translation>LOW IN</translation>
+    </message>
+    <message>
+        <source>AUX</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>BT</source>
+        <translation>BT</translation>
+    </message>
+    <message>
+        <source>SPDIF</source>
+        <translation>SPDIF</translation>
+    </message>
+    <message>
+        <source>DSD</source>
+        <translation>DSD</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
+    </message>
+    <message>
+        <source>MAIN SOURCE</source>
+        <translation>HAUPTQUELLE</translation>
+    </message>
+    <message>
+        <source>DISCONNECT</source>
+        <translation>GETRENNT</translation>
+    </message>
+    <message>
+        <source>CONNECTED</source>
+        <translation>VERBUNDEN</translation>
+    </message>
+    <message>
+        <source>INPUT MIXER</source>
+        <translation>MIXER</translation>
+    </message>
+    <message>
+        <source>SAVE FILE</source>
+        <translation>DATEI</translation>
+    </message>
+    <message>
+        <source>SETTINGS</source>
+        <translation>OPTIONEN</translation>
+    </message>
+    <message>
+        <source>Load Default Scene</source>
+        <translation>Standardszene laden</translation>
+    </message>
+    <message>
+        <source>Save As Default Scene</source>
+        <translation>Als Standardszene speichern</translation>
+    </message>
+    <message>
+        <source>Delete Default Scene</source>
+        <translation>Standardszene löschen</translation>
+    </message>
+    <message>
+        <source>Load Preset From File</source>
+        <translation>Preset aus Datei laden</translation>
+    </message>
+    <message>
+        <source>Save Preset To File</source>
+        <translation>Preset in Datei speichern</translation>
+    </message>
+    <message>
+        <source>Firmware Upgrade</source>
+        <translation>Firmware-Update</translation>
+    </message>
+    <message>
+        <source>Remote Firmware Upgrade</source>
+        <translation>Firmware-Update der Fernbedienung</translation>
+    </message>
+    <message>
+        <source>Remout</source>
+        <translation>Fernbedienungsverzögerung</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Factory Reset</source>
+        <translation>Werkseinstellungen</translation>
+    </message>
+    <message>
+        <source>Noise Gate</source>
+        <translation>Rauschsperre</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
     </message>
 </context>
 </TS>
