@@ -253,8 +253,56 @@ void AppDriver::type(const QString &text, const QString &window)
 void AppDriver::key(const QString &keysym, const QString &window)
 {
     const QString w = window.isEmpty() ? m_window : window;
+    // Focus first, then a real key through XTEST: dialogs take no synthetic key events.
     runTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), w});
-    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), w, keysym});
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), keysym});
+}
+
+void AppDriver::doubleClick(int x, int y)
+{
+    const Geometry g = geometryOf(m_window);
+    const int px = x * qMax(1, g.width) / kDesignWidth;
+    const int py = y * qMax(1, g.height) / kDesignHeight;
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), m_window,
+                                        QString::number(px), QString::number(py), QStringLiteral("click"),
+                                        QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+}
+
+void AppDriver::clickIn(const QString &window, double fx, double fy)
+{
+    const Geometry g = geometryOf(window);
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                        QString::number(int(g.width * fx)), QString::number(int(g.height * fy)),
+                                        QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool AppDriver::waitForOtherWindow(int minWidth, const QStringList &besides, int timeoutMs)
+{
+    return pollUntil(timeoutMs, [&] {
+        for (const QString &w : otherWindows())
+            if (!besides.contains(w) && geometryOf(w).width >= minWidth)
+                return true;
+        return false;
+    });
+}
+
+QString AppDriver::otherWindow(int minWidth, const QStringList &besides) const
+{
+    for (const QString &w : otherWindows())
+        if (!besides.contains(w) && geometryOf(w).width >= minWidth)
+            return w;
+    return QString();
+}
+
+void AppDriver::pressKeys(const QStringList &keysyms)
+{
+    QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80")};
+    runTool(QStringLiteral("xdotool"), args + keysyms);
+}
+
+void AppDriver::typeText(const QString &text)
+{
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
 }
 
 QImage AppDriver::grab() const

@@ -39,6 +39,9 @@ public:
     // Windows of the process other than the main one (message boxes, dialogs).
     QStringList otherWindows() const;
     bool waitForOtherWindow(int timeoutMs = 30000);
+    // A window other than the main one, at least `minWidth` wide and not among `besides`.
+    bool waitForOtherWindow(int minWidth, const QStringList &besides, int timeoutMs = 30000);
+    QString otherWindow(int minWidth, const QStringList &besides = QStringList()) const;
     bool waitNoOtherWindow(int timeoutMs = 30000);
 
     // Lines of the transcript file.
@@ -50,9 +53,18 @@ public:
 
     // A click at a design-size point of the main window (scaled with its size).
     void click(int x, int y);
+    void doubleClick(int x, int y);
+    // A click at a point of another window given as fractions of its size.
+    void clickIn(const QString &window, double fx, double fy);
     // Keys typed into a window (the main one by default).
     void type(const QString &text, const QString &window = QString());
     void key(const QString &keysym, const QString &window = QString());
+
+    // Keys to whatever has the keyboard (an open menu, a dialog), through the XTEST extension.
+    void pressKeys(const QStringList &keysyms);
+    // Text typed into whatever has the keyboard.
+    void typeText(const QString &text);
+    bool isRunning() const { return m_proc && m_proc->state() == QProcess::Running; }
 
     QImage grab() const;
 

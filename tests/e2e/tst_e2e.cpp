@@ -4,7 +4,10 @@
 
 #include "appdriver.h"
 
+#include <QtEndian>
 #include <QtTest>
+
+#include <cstring>
 
 namespace {
 
@@ -12,6 +15,130 @@ constexpr quint32 kGetDevInfo = 0x60000300;
 constexpr quint32 kGetModel = 0x60000301;
 constexpr quint32 kGetAllParam = 0x17120053;
 constexpr quint32 kGetGlobalParam = 0x1712005F;
+constexpr quint32 kSaveScene = 0x17120059;
+constexpr quint32 kSetChnParam = 0x20000009;
+
+// Design-size points of the menu bar's menu buttons (the title bar is 32 high above it).
+constexpr int kSaveFileX = 1074;
+constexpr int kSettingsX = 1179;
+constexpr int kMenuY = 53;
+
+constexpr int kRecordBytes16 = 16452;
+constexpr int kSceneFileHeader = 24;
+
+// The words a chunked read moved, put together from the amplifier's replies in the transcript
+// (payload word 0 the offset, word 1 the count, then the data), from line `from` on.
+QByteArray assembled(const AppDriver &app, quint32 cmd, int from)
+{
+    QByteArray data;
+    const QStringList lines = app.transcript();
+    const QRegularExpression re = AppDriver::amp(cmd);
+    for (int i = qMax(0, from); i < lines.size(); ++i) {
+        if (!re.match(lines.at(i)).hasMatch())
+            continue;
+        const QByteArray packet = QByteArray::fromHex(lines.at(i).section(QLatin1Char(' '), -1).toLatin1());
+        if (packet.size() != 64)
+            continue;
+        const quint32 offset = qFromLittleEndian<quint32>(packet.constData() + 16);
+        const quint32 count = qMin<quint32>(10, qFromLittleEndian<quint32>(packet.constData() + 20));
+        const int end = int(offset + count) * 4;
+        if (data.size() < end)
+            data.resize(end);
+        std::memcpy(data.data() + offset * 4, packet.constData() + 24, count * 4);
+    }
+    return data;
+}
+
+quint32 headerWord(const QByteArray &file, int word)
+{
+    return qFromLittleEndian<quint32>(file.constData() + 4 * word);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Waits until a file has reached `size` bytes.
+bool waitFile(const QString &path, int size, int timeoutMs = 60000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        if (QFileInfo(path).size() >= size)
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+// Closes the messages of a flow by their default buttons until none has come for `quietMs`:
+// the file flows pace their messages with timed waits and put nothing on the wire to wait for.
+bool settleMessages(AppDriver &app, int quietMs = 3500, int timeoutMs = 90000)
+{
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (total.elapsed() < timeoutMs) {
+        const QStringList others = app.otherWindows();
+        if (others.isEmpty()) {
+            if (quiet.elapsed() >= quietMs)
+                return true;
+        } else {
+            for (const QString &w : others)
+                app.key("Return", w);
+            quiet.restart();
+        }
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+// Picks the entry `fromEnd` places from the end of a menu-bar menu (the last is 1), by keys: an
+// entry disabled by the device's state never shifts the count.
+bool menuEntryFromEnd(AppDriver &app, int menuX, int fromEnd)
+{
+    app.click(menuX, kMenuY);
+    if (!app.waitForOtherWindow())
+        return false;
+    QStringList keys;
+    for (int i = 0; i < fromEnd; ++i)
+        keys << "Up";
+    app.pressKeys(keys << "Return");
+    return true;
+}
+
+// The file dialog that a command opened (wider than any menu) takes a path typed into its
+// name field.
+bool answerFileDialog(AppDriver &app, const QString &path)
+{
+    if (!app.waitForOtherWindow(400, {}))
+        return false;
+    app.key("ctrl+a", app.otherWindow(400));
+    app.typeText(path);
+    app.pressKeys({"Return"});
+    return true;
+}
+
+// The menu bar row of the grabbed window: its texts follow the language.
+QImage menuRow(const QImage &shot)
+{
+    return shot.copy(0, 32, shot.width(), 60);
+}
+
+int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                ++n;
+    return n;
+}
 
 // Design-size point of the title bar's close button: 23 x 23 at the right, 20 from the edge.
 constexpr int kCloseX = 1244 - 20 - 12;
@@ -36,6 +163,11 @@ private slots:
     void unplugDuringLoad();
     void incompatibleDeviceAndDiagnosticWord();
     void secondInstance();
+    void editsReachAmplifier();
+    void exitPromptOf0x0102_data();
+    void exitPromptOf0x0102();
+    void languageSurvivesRestart();
+    void sceneFileSavedAndLoaded();
 };
 
 void TestE2e::startAndLoad_data()
@@ -192,6 +324,241 @@ void TestE2e::secondInstance()
     QVERIFY(first.otherWindows().isEmpty());
     first.click(kCloseX, kCloseY);
     QCOMPARE(first.waitForExit(), 0);
+}
+
+// One edit from each panel, made with the mouse or typed, reaches the amplifier and is answered.
+void TestE2e::editsReachAmplifier()
+{
+    struct Edit {
+        const char *what;
+        int x, y;
+        const char *typed; // typed into the field the double click opened, or nothing
+        quint32 cmd;
+    };
+    static const Edit edits[] = {
+        {"menu bar: source LOW IN", 211, 53, nullptr, 0x2000001A},
+        {"channel page: phase of CH1", 608, 151, nullptr, kSetChnParam},
+        {"channel page: mute of CH1", 406, 160, nullptr, kSetChnParam},
+        {"master volume: slider track", 47, 320, nullptr, 0x20000002},
+        // Before the bypass: a bypassed EQ sends no band edits.
+        {"EQ chart: gain of band 1 typed", 54, 808, "3", 0x20000005},
+        {"EQ chart: Bypass EQ", 1087, 532, nullptr, kSetChnParam},
+    };
+
+    AppDriver app;
+    app.setEnv("SIMAMP_PID", "0x0103");
+    QVERIFY(app.start());
+    QVERIFY2(app.waitForWindow(), qPrintable(app.log()));
+    QVERIFY2(waitLoaded(app), qPrintable(app.log()));
+    QVERIFY(app.waitNoOtherWindow());
+
+    for (const Edit &e : edits) {
+        const int mark = app.transcript().size();
+        if (e.typed) {
+            app.doubleClick(e.x, e.y);
+            app.pressKeys({"ctrl+a"});
+            app.typeText(QString::fromLatin1(e.typed));
+            app.pressKeys({"Return"});
+        } else {
+            app.click(e.x, e.y);
+        }
+        const int sent = app.waitLine(AppDriver::host(e.cmd), 1, mark);
+        QVERIFY2(sent >= 0, e.what);
+        QVERIFY2(app.waitLine(AppDriver::amp(e.cmd), 1, sent - 1) >= 0, e.what);
+    }
+
+    app.click(kCloseX, kCloseY);
+    QCOMPARE(app.waitForExit(), 0);
+}
+
+// Product id 0x0102 with a changed record: the close button offers "Save to scene ...".
+// Cancelling it asks whether to exit, where Cancel keeps the program and OK quits unsaved;
+// choosing a scene writes it to the amplifier and quits.
+void TestE2e::exitPromptOf0x0102_data()
+{
+    // To the picker, then to the question when it comes: "ok", "cancel" (the buttons), "escape".
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<bool>("saves");
+    QTest::newRow("escape, cancel, then cancel, OK") << QStringList{"escape", "cancel", "cancel", "ok"} << false;
+    QTest::newRow("scene 1 chosen") << QStringList{"ok"} << true;
+}
+
+void TestE2e::exitPromptOf0x0102()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(bool, saves);
+
+    AppDriver app;
+    app.setEnv("SIMAMP_PID", "0x0102");
+    QVERIFY(app.start());
+    QVERIFY2(app.waitForWindow(), qPrintable(app.log()));
+    QVERIFY2(waitLoaded(app), qPrintable(app.log()));
+    QVERIFY(app.waitNoOtherWindow());
+
+    const int mark = app.transcript().size();
+    app.click(608, 151); // the phase of CH1
+    QVERIFY(app.waitLine(AppDriver::amp(kSetChnParam), 1, mark) >= 0);
+
+    while (!answers.isEmpty()) {
+        app.click(kCloseX, kCloseY);
+        QVERIFY2(app.waitForOtherWindow(100, {}), "no scene picker");
+        const QString picker = app.otherWindow(100);
+        const QString toPicker = answers.takeFirst();
+        // The buttons of the picker (280 x 150) and of the question (360 x 190) at design size.
+        if (toPicker == QLatin1String("ok")) {
+            app.clickIn(picker, 96.0 / 280, 129.0 / 150);
+            break; // a scene chosen: no question
+        }
+        if (toPicker == QLatin1String("escape"))
+            app.key("Escape", picker);
+        else
+            app.clickIn(picker, 182.0 / 280, 129.0 / 150);
+        QVERIFY2(app.waitForOtherWindow(100, {picker}), "no question after the picker");
+        const QString toQuestion = answers.takeFirst();
+        const QString question = app.otherWindow(100, {picker});
+        app.clickIn(question, (toQuestion == QLatin1String("ok") ? 116.0 : 242.0) / 360, 168.0 / 190);
+        if (toQuestion == QLatin1String("cancel")) {
+            QVERIFY(app.waitNoOtherWindow());
+            QVERIFY(app.isRunning());
+        }
+    }
+    QCOMPARE(app.waitForExit(), 0);
+    // The scene goes to the amplifier whole or in parts, after a selection naming slot 0.
+    const QRegularExpression written("^ *[0-9.]+ ([HA])> ok +(1712005e|17120063) ");
+    if (saves) {
+        QVERIFY(app.countLines(written, mark) > 0);
+        QCOMPARE(app.countLines(written, mark) % 2, 0); // every packet answered
+        const QRegularExpression select("^ *[0-9.]+ H> ok +(1712005c|17120061) ");
+        const int selected = app.waitLine(select, 1, mark, 0);
+        QVERIFY(selected >= 0);
+        QCOMPARE(app.transcript().at(selected - 1).section(QLatin1Char(' '), -1).mid(32, 8),
+                 QStringLiteral("00000000"));
+    } else {
+        QCOMPARE(app.countLines(written, mark), 0);
+        QCOMPARE(app.countLines(AppDriver::host(kSaveScene)), 0);
+    }
+}
+
+// The language chosen in the SETTINGS menu is stored and is the language of the next start.
+void TestE2e::languageSurvivesRestart()
+{
+    QImage english;
+    QImage chinese;
+    {
+        AppDriver app;
+        app.setEnv("SIMAMP_ABSENT", "1");
+        app.setStoredLanguage(0);
+        QVERIFY(app.start());
+        QVERIFY2(app.waitForWindow(), qPrintable(app.log()));
+        english = menuRow(app.grab());
+
+        // SETTINGS: Firmware Upgrade, Remote Firmware Upgrade, Remout, Language > English, 中文.
+        app.click(kSettingsX, kMenuY);
+        QVERIFY(app.waitForOtherWindow());
+        app.pressKeys({"Down", "Down", "Down", "Down", "Right", "Down", "Return"});
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 30000 && !app.readSettings().contains("Language=1"))
+            QThread::msleep(50);
+        QVERIFY2(app.readSettings().contains("Language=1"), qPrintable(app.readSettings()));
+        QVERIFY(app.waitNoOtherWindow());
+        t.restart();
+        while (t.elapsed() < 30000 && differingPixels(english, menuRow(app.grab())) == 0)
+            QThread::msleep(100);
+        chinese = menuRow(app.grab());
+        QVERIFY(differingPixels(english, chinese) > 100);
+
+        app.click(kCloseX, kCloseY);
+        QCOMPARE(app.waitForExit(), 0);
+
+        AppDriver again(&app);
+        again.setEnv("SIMAMP_ABSENT", "1");
+        QVERIFY(again.start());
+        QVERIFY2(again.waitForWindow(), qPrintable(again.log()));
+        QImage restarted;
+        t.restart();
+        do {
+            restarted = menuRow(again.grab());
+        } while (differingPixels(restarted, chinese) != 0 && t.elapsed() < 30000 && (QThread::msleep(100), true));
+        QCOMPARE(differingPixels(restarted, chinese), 0);
+        QVERIFY(again.readSettings().contains("Language=1"));
+        again.click(kCloseX, kCloseY);
+        QCOMPARE(again.waitForExit(), 0);
+    }
+}
+
+// "Save Preset To File" with the amplifier connected writes the live record behind a header
+// naming the default scene; "Load Preset From File" without an amplifier reads it back into
+// the live configuration, which a second save writes out unchanged.
+void TestE2e::sceneFileSavedAndLoaded()
+{
+    QTemporaryDir files;
+    const QString first = files.filePath("saved.dspcfg3");
+    const QString second = files.filePath("resaved.dspcfg3");
+    QByteArray record;
+    {
+        AppDriver app;
+        app.setEnv("SIMAMP_PID", "0x0103");
+        app.setEnv("SIMAMP_SCENES", "0,1,2");
+        app.setEnv("SIMAMP_DEFAULT_SCENE", "2");
+        QVERIFY(app.start());
+        QVERIFY2(app.waitForWindow(), qPrintable(app.log()));
+        const int info = app.waitLine(AppDriver::amp(kGetDevInfo));
+        QVERIFY2(waitLoaded(app, info), qPrintable(app.log()));
+        QVERIFY(app.waitNoOtherWindow());
+        record = assembled(app, kGetAllParam, info).left(kRecordBytes16);
+        QCOMPARE(record.size(), kRecordBytes16);
+        // One edit, so the file differs from any starting record: gain 3 dB in band 1.
+        const int mark = app.transcript().size();
+        app.doubleClick(54, 808);
+        app.pressKeys({"ctrl+a"});
+        app.typeText("3");
+        app.pressKeys({"Return"});
+        QVERIFY(app.waitLine(AppDriver::amp(0x20000005), 1, mark) >= 0);
+
+        QVERIFY(menuEntryFromEnd(app, kSaveFileX, 1)); // Save Preset To File
+        QVERIFY(answerFileDialog(app, first));
+        QVERIFY2(waitFile(first, kSceneFileHeader + kRecordBytes16), qPrintable(app.log()));
+        QVERIFY(settleMessages(app));
+        app.click(kCloseX, kCloseY);
+        QCOMPARE(app.waitForExit(), 0);
+    }
+    const QByteArray saved = readFile(first);
+    QCOMPARE(saved.size(), kSceneFileHeader + kRecordBytes16);
+    QCOMPARE(headerWord(saved, 0), 0x20180104u);
+    QCOMPARE(headerWord(saved, 1), 0u);
+    QCOMPARE(headerWord(saved, 2), 16u);
+    QCOMPARE(headerWord(saved, 3), 16u);
+    QCOMPARE(headerWord(saved, 4), quint32(kRecordBytes16));
+    QCOMPARE(headerWord(saved, 5), 2u); // the default scene
+    // The live record: what the amplifier sent, with the one edit.
+    const QByteArray payload = saved.mid(kSceneFileHeader);
+    QVERIFY(payload != record);
+    int changedWords = 0;
+    for (int i = 0; i < kRecordBytes16; i += 4)
+        changedWords += payload.mid(i, 4) != record.mid(i, 4);
+    QCOMPARE(changedWords, 1);
+
+    AppDriver app;
+    app.setEnv("SIMAMP_ABSENT", "1");
+    QVERIFY(app.start());
+    QVERIFY2(app.waitForWindow(), qPrintable(app.log()));
+    QVERIFY(menuEntryFromEnd(app, kSaveFileX, 2)); // Load Preset From File
+    QVERIFY(answerFileDialog(app, first));
+    QVERIFY(settleMessages(app));
+
+    QVERIFY(menuEntryFromEnd(app, kSaveFileX, 1)); // Save Preset To File
+    QVERIFY(answerFileDialog(app, second));
+    QVERIFY2(waitFile(second, kSceneFileHeader + kRecordBytes16), qPrintable(app.log()));
+    QVERIFY(settleMessages(app));
+    const QByteArray resaved = readFile(second);
+    QCOMPARE(resaved.size(), saved.size());
+    QCOMPARE(headerWord(resaved, 5), 0u); // no amplifier: scene 0
+    QVERIFY(resaved.mid(kSceneFileHeader) == saved.mid(kSceneFileHeader));
+    QCOMPARE(app.countLines(QRegularExpression("^ *[0-9.]+ H> ")), 0);
+
+    app.click(kCloseX, kCloseY);
+    QCOMPARE(app.waitForExit(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestE2e)
