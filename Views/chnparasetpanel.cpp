@@ -165,19 +165,20 @@ void ChnParaSetPanel::setChannelPair(int n)
 
 void ChnParaSetPanel::addLinkedDelay(float first, float second)
 {
-    spreadDelay(ui->fDelay, first);
-    spreadDelay(ui->sDelay, second);
+    spreadDelay(0, first);
+    spreadDelay(1, second);
 }
 
 // The change is taken in milliseconds from the channel's own unrounded delay, never from the
 // whole centimetres or inches its box shows, so repeated changes do not drift; a channel with no
 // change is neither rewritten nor resent.
-void ChnParaSetPanel::spreadDelay(SpinBoxAndSlider *control, float change)
+void ChnParaSetPanel::spreadDelay(int line, float change)
 {
     DataManager *dm = DataManager::instance();
-    const int chn = control->chnId();
+    const int chn = channelOf(line);
     if (change == 0.0f || !dm || chn < 0 || chn >= ChnPara::kChannelCount)
         return;
+    SpinBoxAndSlider *control = line ? ui->sDelay : ui->fDelay;
     delayUnitConver *conv = delayUnitConver::converters().at(chn);
     const double before = dm->chnDelay(chn);
     const double ms = ChnPara::spreadDelayMs(before, change, conv->unit());
@@ -186,6 +187,7 @@ void ChnParaSetPanel::spreadDelay(SpinBoxAndSlider *control, float change)
         const QSignalBlocker block(control);
         control->setValue(float(conv->value()));
     }
+    // Showing re-reads the converter from the record, which still holds the old delay.
     conv->setMs(ms);
     if (ms != before)
         dm->setChnDelay(chn, ms, true);

@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <QWidget>
 
-class SpinBoxAndSlider;
 namespace Ui {
 class ChnParaSetPanel;
 }
@@ -62,7 +61,7 @@ private:
     void syncSpeakers();
     // Makes the EQ set what a crossover edit of `line` (0 upper, 1 lower) acts on.
     void prepareCrossoverEdit(int line);
-    void spreadDelay(SpinBoxAndSlider *control, float change);
+    void spreadDelay(int line, float change);
     int lineOf(const QObject *sender, const QWidget *upper) const;
     int channelOf(int line) const { return 2 * pairIndex + line; }
 

@@ -96,11 +96,22 @@ int parameterPackets()
     return n;
 }
 
-// Per channel, the last value the amplifier received for one field of an edit, and the channels
-// in the order they came.
+// Per channel, the values the amplifier received for one field of an edit, in the order they
+// came. A request resent after a slow reply arrives twice with the same value, so tests look at
+// the values and the set of channels, not at the number of packets.
 struct Received {
     QMap<int, double> last;
-    QList<int> order;
+    QMap<int, QList<double>> all;
+
+    QList<int> channels() const { return last.keys(); }
+    // Every packet for `chn` carried `value`.
+    bool onlyValue(int chn, double value) const
+    {
+        for (double v : all.value(chn))
+            if (qAbs(v - value) >= 1e-4)
+                return false;
+        return all.contains(chn);
+    }
 };
 
 Received receivedChnParam(int word)
@@ -109,7 +120,7 @@ Received receivedChnParam(int word)
     for (const sim::TranscriptEntry &e : sim::Control::received(sim::code::SetChnParam)) {
         const int chn = int(e.payloadWord(0));
         r.last[chn] = wordFloat(e.payloadWord(word));
-        r.order << chn;
+        r.all[chn] << r.last[chn];
     }
     return r;
 }
@@ -121,7 +132,7 @@ Received receivedBand(uint32_t cmd, bool slope)
         if (w.cmd != cmd)
             continue;
         r.last[w.chn] = slope ? w.enabled : w.freq;
-        r.order << w.chn;
+        r.all[w.chn] << r.last[w.chn];
     }
     return r;
 }
@@ -132,7 +143,7 @@ Received receivedSpeakerTypes()
     for (const sim::TranscriptEntry &e : sim::Control::received(sim::code::SetSpeakerType)) {
         const int chn = int(e.payloadWord(0));
         r.last[chn] = int(e.payloadWord(1));
-        r.order << chn;
+        r.all[chn] << r.last[chn];
     }
     return r;
 }
@@ -599,10 +610,10 @@ private slots:
             QCOMPARE(parameterPackets(), 0);
         } else {
             QCOMPARE(QSet<int>(wire.last.keyBegin(), wire.last.keyEnd()), QSet<int>(changed.begin(), changed.end()));
+            // Each channel hears only its new value: a linked partner's change does not come back
+            // as a second edit.
             for (int i = 0; i < changed.size(); ++i)
-                QVERIFY(qAbs(wire.last[changed[i]] - values[i]) < 1e-4);
-            // Each channel hears about one edit once (a linked partner's change does not come back).
-            QCOMPARE(wire.order.size(), changed.size());
+                QVERIFY2(wire.onlyValue(changed[i], values[i]), qPrintable(QString("channel %1").arg(changed[i])));
         }
         QCOMPARE(ids(dm()->eqChannels()), eqAfter);
         QCOMPARE(dm()->selectedChannelId(), selAfter);
@@ -633,7 +644,7 @@ private slots:
         QCOMPARE(dm()->isChnEnabled(5), true);
         QCOMPARE(dm()->chnVolume(4), -10.0);
         const Received wire = receivedChnParam(4);
-        QCOMPARE(wire.order, linked ? QList<int>{4} : QList<int>{});
+        QCOMPARE(wire.channels(), linked ? QList<int>{4} : QList<int>{});
         dm()->setChnVolume(4, -10.0, true);
     }
 
@@ -933,11 +944,9 @@ private slots:
                      qPrintable(QString("channel %1 at %2 ms, expected %3").arg(chn).arg(dm()->chnDelay(chn)).arg(expected)));
         }
         const Received wire = receivedChnParam(2);
-        QList<int> heard = wire.order;
-        std::sort(heard.begin(), heard.end());
-        QCOMPARE(heard, resent);
+        QCOMPARE(wire.channels(), resent);
         for (int chn : resent)
-            QVERIFY(qAbs(wire.last[chn] - endMs[members.indexOf(chn)]) < 1e-5);
+            QVERIFY(wire.onlyValue(chn, endMs[members.indexOf(chn)]));
     }
 
     // Changes back and forth in whole centimetres or inches bring every member back to its own
@@ -996,7 +1005,7 @@ private slots:
         QVERIFY(settle());
         QCOMPARE(dm()->chnDelay(3), 2.0);
         QCOMPARE(dm()->chnDelay(5), 1.0);
-        QCOMPARE(receivedChnParam(2).order, QList<int>{3});
+        QCOMPARE(receivedChnParam(2).channels(), QList<int>{3});
     }
 
     // Binding the rows shows the stored groups without storing them again.
@@ -1045,6 +1054,20 @@ private slots:
         QCOMPARE(page->rows().at(0)->height(), int(78 * yr));
         QVERIFY(reloadDevice(16));
         QCOMPARE(page->rows().at(7)->isVisibleTo(page.get()), true);
+    }
+
+    // The amplifier-information word has no visible effect on the rows and sends nothing.
+    void dspInfoChangesNothing()
+    {
+        ConfigManger::instance()->setChLinks(noLinks());
+        QVERIFY(resetChannels());
+        auto page = showPage();
+        const QImage before = page->grab().toImage();
+        emit device()->dspInfoUpdate();
+        QCoreApplication::processEvents();
+        QCOMPARE(page->grab().toImage(), before);
+        QVERIFY(settle());
+        QCOMPARE(hostPackets(), 0);
     }
 
     // The unit switch re-shows every delay in the new unit; the amplifier keeps milliseconds.

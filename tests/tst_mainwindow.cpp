@@ -168,8 +168,9 @@ private slots:
 
     void cleanup()
     {
+        // A reload a case started ends first: its progress box would block the next case's input.
+        QVERIFY(wireQuiet());
         MsgBox::closeMessage();
-        QTRY_VERIFY_WITH_TIMEOUT(settled(), kWaitMs);
     }
 
     void startUp()
@@ -404,6 +405,7 @@ private slots:
         QCOMPARE(QPixmap(QStringLiteral(":/Resource/Image/maxWin.png")).size(), QSize(23, 23));
 
         // A press at the window's own corner starts no drag; elsewhere the window follows.
+        QVERIFY(!QApplication::activeModalWidget());
         const QPoint start = win->pos();
         QWindow *handle = win->windowHandle();
         QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
@@ -439,6 +441,25 @@ private slots:
         QCOMPARE(bar->findChild<QLabel *>(QStringLiteral("Title"))->text(), QStringLiteral("INPUT MIXER"));
         QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(200, 5));
         QVERIFY(!sub.isMaximized());
+
+        // Colours reach every palette group.
+        sub.setTitleBarColor(Qt::blue);
+        sub.setTitleColor(Qt::yellow);
+        QLabel *title = bar->findChild<QLabel *>(QStringLiteral("Title"));
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            QCOMPARE(bar->palette().color(group, QPalette::Window), QColor(Qt::blue));
+            QCOMPARE(title->palette().color(group, QPalette::WindowText), QColor(Qt::yellow));
+        }
+        QVERIFY(bar->autoFillBackground());
+
+        // The indicator shows in the window the word was typed in only.
+        QTest::keyClicks(&sub, QStringLiteral("vixel"));
+        QVERIFY(ConfigManger::instance()->isDiagnosticMode());
+        QVERIFY(!statusLabel(&sub)->text().isEmpty());
+        QVERIFY(statusLabel(win)->text().isEmpty());
+        QTest::keyClick(&sub, Qt::Key_Q);
+        QVERIFY(!ConfigManger::instance()->isDiagnosticMode());
+        QVERIFY(statusLabel(&sub)->text().isEmpty());
 
         // Close and minimise close only that window; the program goes on.
         g_quits = 0;

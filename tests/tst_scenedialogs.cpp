@@ -144,6 +144,9 @@ private slots:
         DSPDevice::registerDevice(1, large.get());
         DSPDevice::setCurrentDevice(large.get());
         DataManager::createInstance(this);
+        // The program's look: the style sheets and the base font, as start-up sets them.
+        SysManager::loadStyleSheet();
+        SysManager::initFont();
     }
     void init()
     {
@@ -341,6 +344,13 @@ private slots:
         QCOMPARE(sel->isVisible(), selButton);
         for (QLineEdit *e : picker->findChildren<QLineEdit *>())
             QVERIFY(!e->isEnabled());
+        // Every control keeps the scaled base font inside the frame.
+        for (QWidget *w : picker->findChildren<QWidget *>()) {
+            if (qobject_cast<QPushButton *>(w) || qobject_cast<QLabel *>(w) || qobject_cast<QLineEdit *>(w)) {
+                QCOMPARE(w->font().pixelSize(), 12);
+                QCOMPARE(w->font().family(), SysManager::appFont.family());
+            }
+        }
         dialog.hide();
     }
 
