@@ -4,6 +4,7 @@
 #include "dataworkers.h"
 #include "dsppacket.h"
 #include "hiddevice.h"
+#include "metatypes.h"
 #include "qeventwaiter.h"
 #include "timescale.h"
 
@@ -81,8 +82,7 @@ DataTransfer::DataTransfer(QObject *parent)
     : QObject(parent)
     , m_watchdog(new QTimer(this))
 {
-    qRegisterMetaType<UCharBuffer>("UCharBuffer");
-    qRegisterMetaType<CmdCode>("CmdCode");
+    registerDeviceMetaTypes();
 
     m_lastHeartbeat = QDateTime::currentMSecsSinceEpoch();
     _startThread();

@@ -3,6 +3,7 @@
 #include "customevent.h"
 #include "dsppacket.h"
 #include "hiddevice.h"
+#include "metatypes.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -85,7 +86,7 @@ DataReader::DataReader(bool readWithTimeout, QObject *parent)
     : QObject(parent)
     , m_readWithTimeout(readWithTimeout)
 {
-    qRegisterMetaType<UCharBuffer>("UCharBuffer");
+    registerDeviceMetaTypes();
 }
 
 DataReader::~DataReader()

@@ -449,14 +449,14 @@ void DSPDevice::wakeQueues()
     for (DSPDevice *device : qAsConst(g_allDevices)) {
         if (!device->m_queue.isEmpty() && device->m_handle)
             QCoreApplication::postEvent(device, new CustomEvent(CustomEvent::DeviceType));
-        else if (device->m_afterEdits)
+        if (device->m_afterEdits)
             QMetaObject::invokeMethod(device, [device] { device->runAfterEdits(); }, Qt::QueuedConnection);
     }
 }
 
-bool DSPDevice::editsPending() const
+bool DSPDevice::editOnWire() const
 {
-    return (g_wire.on && g_wire.transfer == m_transfer) || (!m_queue.isEmpty() && m_handle);
+    return g_wire.on && g_wire.transfer == m_transfer;
 }
 
 void DSPDevice::whenEditsSent(std::function<void()> start)
@@ -467,8 +467,8 @@ void DSPDevice::whenEditsSent(std::function<void()> start)
 
 void DSPDevice::runAfterEdits()
 {
-    // Otherwise the end of the last command on the wire calls again.
-    if (!m_afterEdits || editsPending())
+    // Otherwise the end of the command on the wire calls again.
+    if (!m_afterEdits || editOnWire())
         return;
     const std::function<void()> start = std::move(m_afterEdits);
     m_afterEdits = nullptr;

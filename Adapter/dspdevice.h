@@ -275,9 +275,9 @@ protected:
     bool openHandle(const QList<int> &productIds);
     // Connects the watcher's arrival/removal signals of a family to connectDevice/closeDevice.
     void connectWatcher(int family);
-    // Runs `start` once this device has no parameter command queued or on the wire, so that a
-    // record read sees what the edits made before it did to the amplifier. A later call
-    // replaces one still waiting; closing the device drops it.
+    // Runs `start` once no parameter command of this device is on the wire (at once when none
+    // is), so that a record read sees what the edit did to the amplifier rather than dropping
+    // it. A later call replaces one still waiting; closing the device drops it.
     void whenEditsSent(std::function<void()> start);
     // Ends every pending request but the parameter command on the wire, whose edit would be
     // lost.
@@ -324,7 +324,7 @@ private:
     static void wakeQueues();
     // The load slots run only when not busy and open.
     bool canLoad() const;
-    bool editsPending() const;
+    bool editOnWire() const;
     void runAfterEdits();
 
     std::function<void()> m_afterEdits;

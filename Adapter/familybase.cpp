@@ -702,8 +702,8 @@ void FamilyBase::requestDspConfigs()
 {
     if (!canReadRecord(m_traits.wholeLoadProductId))
         return;
-    // Edits sent before the reload reach the amplifier first, or the record read would show
-    // the old values and the user's edit would be gone.
+    // An edit on the wire reaches the amplifier first (sent again if its reply was lost), or
+    // the record read would show the old value and the user's edit would be gone.
     whenEditsSent([this] {
         if (!canReadRecord(m_traits.wholeLoadProductId))
             return;
@@ -991,23 +991,52 @@ void FamilyBase::endUpgrade()
 bool FamilyBase::runUpgrade(const QByteArray &image, bool remote, bool setUpgradeFlag, bool *resetSent)
 {
     *resetSent = false;
-    const char *const failedText =
-        remote ? QT_TRANSLATE_NOOP("I16O16Param", "Remote upgrade failed, please re-plug the USB, and then try again!")
-               : QT_TRANSLATE_NOOP("I16O16Param", "Upgrade failed, please re-plug the USB, and then try again!");
-    const char *const timeoutText =
-        remote ? QT_TRANSLATE_NOOP("I16O16Param", "Remote upgrade timeout, please re-plug the USB, and then try again!")
-               : QT_TRANSLATE_NOOP("I16O16Param", "Upgrade timeout, please re-plug the USB, and then try again!");
-    auto failEnd = [&]() {
-        showMessage(m_upgradeTimedOut ? timeoutText : failedText, true);
+    if (!upgradeReset(remote))
         return false;
-    };
-    // The watchdog expired after a step that went through: the amplifier is in an unknown state,
-    // so this is a failure too.
-    auto timeoutEnd = [&]() {
-        showMessage(timeoutText, true);
-        return false;
-    };
+    m_busy = true;
+    if (setUpgradeFlag)
+        m_upgrading = true;
+    m_upgradeTimedOut = false;
+    *resetSent = true;
+    restartWatchdog();
 
+    QByteArray check;
+    quint32 received = 0;
+    const bool went = upgradeWaitReady(remote, image.size()) && upgradeSendImage(image, remote)
+                      && upgradeCheckImage(image, remote, &check, &received) && upgradeFinish(remote, &check);
+    if (went) {
+        // The finish command goes whatever the sums say; only a matching sum counts as success.
+        const quint32 sum = calcAppCrc(image.constData(), image.size());
+        if (received == sum) {
+            showMessage(remote ? QT_TRANSLATE_NOOP("I16O16Param", "Remote upgrade success!")
+                               : QT_TRANSLATE_NOOP("I16O16Param", "Upgrade success!"),
+                        true);
+        } else {
+            const QString text =
+                remote ? ftr(QT_TRANSLATE_NOOP("I16O16Param", "Remote upgrade failed, recived crc(%1), need(%2) !"))
+                       : ftr(QT_TRANSLATE_NOOP("I16O16Param", "Upgrade failed, recived crc(%1), need(%2) !"));
+            showText(text.arg(qint32(received)).arg(qint32(sum)), true);
+        }
+        if (!m_upgradeTimedOut)
+            return received == sum;
+    }
+    // A step failed, or the watchdog expired after one that went through: the amplifier is then
+    // in an unknown state, so that is a failure too.
+    showMessage(m_upgradeTimedOut
+                    ? (remote ? QT_TRANSLATE_NOOP("I16O16Param",
+                                                  "Remote upgrade timeout, please re-plug the USB, and then try again!")
+                              : QT_TRANSLATE_NOOP("I16O16Param",
+                                                  "Upgrade timeout, please re-plug the USB, and then try again!"))
+                    : (remote ? QT_TRANSLATE_NOOP("I16O16Param",
+                                                  "Remote upgrade failed, please re-plug the USB, and then try again!")
+                              : QT_TRANSLATE_NOOP("I16O16Param",
+                                                  "Upgrade failed, please re-plug the USB, and then try again!")),
+                true);
+    return false;
+}
+
+bool FamilyBase::upgradeReset(bool remote)
+{
     showMessage(remote ? QT_TRANSLATE_NOOP("I16O16Param", "Prepare for remote upgrade ...")
                        : QT_TRANSLATE_NOOP("I16O16Param", "Prepare for upgrade ..."),
                 false);
@@ -1015,17 +1044,14 @@ bool FamilyBase::runUpgrade(const QByteArray &image, bool remote, bool setUpgrad
     pause(kUpgradeStepWaitMs);
 
     showMessage(QT_TRANSLATE_NOOP("I16O16Param", "Reset device ..."), remote);
-    if (!sendCmdSync(remote ? CmdCode_AMP_RemoteReset : CmdCode_AMP_Reset, nullptr, 0)) {
-        showMessage(QT_TRANSLATE_NOOP("I16O16Param", "Reset DSP failed !"), true);
-        return false;
-    }
+    if (sendCmdSync(remote ? CmdCode_AMP_RemoteReset : CmdCode_AMP_Reset, nullptr, 0))
+        return true;
+    showMessage(QT_TRANSLATE_NOOP("I16O16Param", "Reset DSP failed !"), true);
+    return false;
+}
 
-    m_busy = true;
-    if (setUpgradeFlag)
-        m_upgrading = true;
-    m_upgradeTimedOut = false;
-    *resetSent = true;
-    restartWatchdog();
+bool FamilyBase::upgradeWaitReady(bool remote, int imageSize)
+{
     const char *const waitingText = QT_TRANSLATE_NOOP("I16O16Param", "Waiting device ready to upgrade ...");
     if (remote) {
         pause(kUpgradeStepWaitMs);
@@ -1053,57 +1079,47 @@ bool FamilyBase::runUpgrade(const QByteArray &image, bool remote, bool setUpgrad
 
     const QString sizeText = remote ? ftr(QT_TRANSLATE_NOOP("I16O16Param", "Prepare Remote upgrading, app size:%1 ..."))
                                     : ftr(QT_TRANSLATE_NOOP("I16O16Param", "Prepare upgrading, app size:%1 ..."));
-    showText(sizeText.arg(image.size()), false);
+    showText(sizeText.arg(imageSize), false);
     if (!remote)
         pause(kUpgradeStepWaitMs);
     restartWatchdog();
-    if (!ready)
-        return failEnd();
+    return ready;
+}
 
+bool FamilyBase::upgradeSendImage(const QByteArray &image, bool remote)
+{
     pause(kUpgradeStepWaitMs);
     restartWatchdog();
-    if (!writeBlock(remote ? CmdCode_AMP_RemoteSendApp : CmdCode_AMP_SendApp, image.constData(), image.size(),
-                    kUploadChunkTimeoutMs))
-        return failEnd();
-    if (m_upgradeTimedOut)
-        return timeoutEnd();
+    return writeBlock(remote ? CmdCode_AMP_RemoteSendApp : CmdCode_AMP_SendApp, image.constData(), image.size(),
+                      kUploadChunkTimeoutMs)
+           && !m_upgradeTimedOut;
+}
 
+bool FamilyBase::upgradeCheckImage(const QByteArray &image, bool remote, QByteArray *check, quint32 *received)
+{
+    // The remote unit is asked without the sum and finished with it.
     const quint32 sum = calcAppCrc(image.constData(), image.size());
-    QByteArray check = UpgradeRecord::build(remote ? UpgradeRecord::kRemoteTag : UpgradeRecord::kAppTag,
-                                            quint32(image.size()), remote ? 0u : sum);
+    *check = UpgradeRecord::build(remote ? UpgradeRecord::kRemoteTag : UpgradeRecord::kAppTag,
+                                  quint32(image.size()), remote ? 0u : sum);
     pause(remote ? kRemoteCheckWaitMs : kUpgradeStepWaitMs);
     unsigned char reply[UpgradeRecord::kSize] = {};
     restartWatchdog();
-    if (!m_transfer->readDataWithParam(remote ? CmdCode_AMP_RemoteGetCrc : CmdCode_AMP_GetCrc, check.constData(),
+    if (!m_transfer->readDataWithParam(remote ? CmdCode_AMP_RemoteGetCrc : CmdCode_AMP_GetCrc, check->constData(),
                                        UpgradeRecord::kSize, UpgradeRecord::kSize, reply, false, kCheckTimeoutMs))
-        return failEnd();
+        return false;
     if (remote)
-        qToLittleEndian<quint32>(sum, reinterpret_cast<unsigned char *>(check.data()) + UpgradeRecord::kSumOffset);
-    if (m_upgradeTimedOut)
-        return timeoutEnd();
+        qToLittleEndian<quint32>(sum, reinterpret_cast<unsigned char *>(check->data()) + UpgradeRecord::kSumOffset);
+    *received = UpgradeRecord::sumOf(reply, UpgradeRecord::kSize);
+    return !m_upgradeTimedOut;
+}
 
+bool FamilyBase::upgradeFinish(bool remote, QByteArray *check)
+{
     pause(kUpgradeStepWaitMs);
     restartWatchdog();
-    if (!sendCmdSync(remote ? CmdCode_AMP_RemoteUpgradeEnd : CmdCode_AMP_UpgradeEnd, check.data(), UpgradeRecord::kSize))
-        return failEnd();
-    if (m_upgradeTimedOut)
-        return timeoutEnd();
-
-    // The finish command goes whatever the sums say; only a matching sum counts as success.
-    const quint32 received = UpgradeRecord::sumOf(reply, UpgradeRecord::kSize);
-    const bool match = received == sum;
-    if (match) {
-        showMessage(remote ? QT_TRANSLATE_NOOP("I16O16Param", "Remote upgrade success!")
-                           : QT_TRANSLATE_NOOP("I16O16Param", "Upgrade success!"),
-                    true);
-    } else {
-        const QString text = remote ? ftr(QT_TRANSLATE_NOOP("I16O16Param", "Remote upgrade failed, recived crc(%1), need(%2) !"))
-                                    : ftr(QT_TRANSLATE_NOOP("I16O16Param", "Upgrade failed, recived crc(%1), need(%2) !"));
-        showText(text.arg(qint32(received)).arg(qint32(sum)), true);
-    }
-    if (m_upgradeTimedOut)
-        return timeoutEnd();
-    return match;
+    return sendCmdSync(remote ? CmdCode_AMP_RemoteUpgradeEnd : CmdCode_AMP_UpgradeEnd, check->data(),
+                       UpgradeRecord::kSize)
+           && !m_upgradeTimedOut;
 }
 
 bool FamilyBase::remoteUpgrade(bool pauseAfter)

@@ -2,6 +2,7 @@
 
 #include "outputchannel.h"
 #include "paramrecord.h"
+#include "subinfo.h"
 #include "timescale.h"
 
 #include <QDebug>
@@ -23,15 +24,6 @@ constexpr double kMasterMax = 6.0;
 constexpr int kSubInfoDelayMs = 500;
 constexpr int kSceneNamesDelayMs = 1000;
 constexpr int kModelDelayMs = 1500;
-
-// Sub-info block words behind the sub-mix and noise-gate values.
-constexpr int kSubGainWord = 3;
-constexpr int kSubParam3Word = 4;
-constexpr int kSubParam4Word = 5;
-constexpr int kSubParam5Word = 6;
-constexpr int kNoiseThresholdWord = 9;
-constexpr int kNoiseDelayWord = 10;
-constexpr int kNoiseParam3Word = 11;
 
 DataManager *g_instance = nullptr;
 
@@ -760,7 +752,7 @@ int DataManager::subSource() const
 float DataManager::subGain() const
 {
     const DSPDevice *dev = device();
-    return dev ? dev->subInfoFloat(kSubGainWord) : 0.0f;
+    return dev ? dev->subInfoFloat(SubInfo::WordSubGain) : 0.0f;
 }
 
 bool DataManager::isSubEnabled() const
@@ -796,13 +788,13 @@ bool DataManager::isNoiseGateEnabled() const
 float DataManager::noiseThreshold() const
 {
     const DSPDevice *dev = device();
-    return dev ? dev->subInfoFloat(kNoiseThresholdWord) : 0.0f;
+    return dev ? dev->subInfoFloat(SubInfo::WordGateThreshold) : 0.0f;
 }
 
 float DataManager::noiseDelayMs() const
 {
     const DSPDevice *dev = device();
-    return dev ? dev->subInfoFloat(kNoiseDelayWord) : 0.0f;
+    return dev ? dev->subInfoFloat(SubInfo::WordGateDelay) : 0.0f;
 }
 
 void DataManager::setSubParam3(float value)
@@ -832,25 +824,25 @@ void DataManager::setNoiseParam3(float value)
 float DataManager::subParam3() const
 {
     const DSPDevice *dev = device();
-    return dev ? dev->subInfoFloat(kSubParam3Word) : 0.0f;
+    return dev ? dev->subInfoFloat(SubInfo::WordSubParam3) : 0.0f;
 }
 
 float DataManager::subParam4() const
 {
     const DSPDevice *dev = device();
-    return dev ? dev->subInfoFloat(kSubParam4Word) : 0.0f;
+    return dev ? dev->subInfoFloat(SubInfo::WordSubParam4) : 0.0f;
 }
 
 float DataManager::subParam5() const
 {
     const DSPDevice *dev = device();
-    return dev ? dev->subInfoFloat(kSubParam5Word) : 0.0f;
+    return dev ? dev->subInfoFloat(SubInfo::WordSubParam5) : 0.0f;
 }
 
 float DataManager::noiseParam3() const
 {
     const DSPDevice *dev = device();
-    return dev ? dev->subInfoFloat(kNoiseParam3Word) : 0.0f;
+    return dev ? dev->subInfoFloat(SubInfo::WordGateParam3) : 0.0f;
 }
 
 void DataManager::setDspMode(int mode)
