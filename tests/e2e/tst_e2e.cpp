@@ -168,6 +168,7 @@ private slots:
     void exitPromptOf0x0102();
     void languageSurvivesRestart();
     void sceneFileSavedAndLoaded();
+    void unplugDuringSceneWrite();
 };
 
 void TestE2e::startAndLoad_data()
@@ -557,6 +558,49 @@ void TestE2e::sceneFileSavedAndLoaded()
     QVERIFY(resaved.mid(kSceneFileHeader) == saved.mid(kSceneFileHeader));
     QCOMPARE(app.countLines(QRegularExpression("^ *[0-9.]+ H> ")), 0);
 
+    app.click(kCloseX, kCloseY);
+    QCOMPARE(app.waitForExit(), 0);
+}
+
+// The amplifier leaves the bus in the middle of a scene write (the exit prompt's save, armed at
+// the third scene-part packet): the save fails, the program stays with closable messages, and
+// loads again when the amplifier is back.
+void TestE2e::unplugDuringSceneWrite()
+{
+    constexpr quint32 kWriteScenePart = 0x17120063;
+    AppDriver app;
+    app.setEnv("SIMAMP_PID", "0x0102");
+    QVERIFY(app.start());
+    QVERIFY2(app.waitForWindow(), qPrintable(app.log()));
+    QVERIFY2(waitLoaded(app), qPrintable(app.log()));
+    QVERIFY(app.waitNoOtherWindow());
+
+    int mark = app.transcript().size();
+    app.click(608, 151); // the phase of CH1
+    QVERIFY(app.waitLine(AppDriver::amp(kSetChnParam), 1, mark) >= 0);
+    const QString fault = QStringLiteral("fault unplug cmd=%1 nth=3").arg(kWriteScenePart);
+    app.control(fault);
+    QVERIFY(app.waitControlled(fault));
+
+    mark = app.transcript().size();
+    app.click(kCloseX, kCloseY);
+    QVERIFY2(app.waitForOtherWindow(100, {}), "no scene picker");
+    app.clickIn(app.otherWindow(100), 96.0 / 280, 129.0 / 150); // OK: scene 1
+    const int cut = app.waitLine(AppDriver::host(kWriteScenePart), 3, mark);
+    QVERIFY2(cut >= 0, qPrintable(app.log()));
+    QCOMPARE(app.countLines(AppDriver::amp(kWriteScenePart), mark), 2);
+
+    QVERIFY(settleMessages(app));
+    QVERIFY(app.isRunning());
+
+    app.control("plug 0x0102");
+    QVERIFY(app.waitControlled("plug 0x0102"));
+    const int info = app.waitLine(AppDriver::amp(kGetDevInfo), 1, cut);
+    QVERIFY2(info >= 0, qPrintable(app.log()));
+    QVERIFY2(waitLoaded(app, info), qPrintable(app.log()));
+    QVERIFY(settleMessages(app));
+
+    // A reloaded record is unchanged, so the close button quits at once.
     app.click(kCloseX, kCloseY);
     QCOMPARE(app.waitForExit(), 0);
 }
