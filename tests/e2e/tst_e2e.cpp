@@ -128,6 +128,27 @@ QImage menuRow(const QImage &shot)
     return shot.copy(0, 32, shot.width(), 60);
 }
 
+int differingPixels(const QImage &a, const QImage &b);
+
+// The menu row once painted: two grabs in a row alike, and more than a background in them.
+QImage settledMenuRow(const AppDriver &app, int timeoutMs = 30000)
+{
+    QElapsedTimer t;
+    t.start();
+    QImage last;
+    while (t.elapsed() < timeoutMs) {
+        const QImage now = menuRow(app.grab());
+        QSet<QRgb> colours;
+        for (int x = 0; x < now.width() && colours.size() < 3; x += 7)
+            colours.insert(now.pixel(x, now.height() / 2));
+        if (colours.size() >= 3 && !last.isNull() && differingPixels(last, now) == 0)
+            return now;
+        last = now;
+        QThread::msleep(100);
+    }
+    return QImage();
+}
+
 int differingPixels(const QImage &a, const QImage &b)
 {
     if (a.size() != b.size())
@@ -451,7 +472,8 @@ void TestE2e::languageSurvivesRestart()
         app.setStoredLanguage(0);
         QVERIFY(app.start());
         QVERIFY2(app.waitForWindow(), qPrintable(app.log()));
-        english = menuRow(app.grab());
+        english = settledMenuRow(app);
+        QVERIFY(!english.isNull());
 
         // SETTINGS: Firmware Upgrade, Remote Firmware Upgrade, Remout, Language > English, 中文.
         app.click(kSettingsX, kMenuY);
@@ -466,7 +488,7 @@ void TestE2e::languageSurvivesRestart()
         t.restart();
         while (t.elapsed() < 30000 && differingPixels(english, menuRow(app.grab())) == 0)
             QThread::msleep(100);
-        chinese = menuRow(app.grab());
+        chinese = settledMenuRow(app);
         QVERIFY(differingPixels(english, chinese) > 100);
 
         app.click(kCloseX, kCloseY);
@@ -478,9 +500,11 @@ void TestE2e::languageSurvivesRestart()
         QVERIFY2(again.waitForWindow(), qPrintable(again.log()));
         QImage restarted;
         t.restart();
-        do {
-            restarted = menuRow(again.grab());
-        } while (differingPixels(restarted, chinese) != 0 && t.elapsed() < 30000 && (QThread::msleep(100), true));
+        while (t.elapsed() < 30000) {
+            restarted = settledMenuRow(again);
+            if (differingPixels(restarted, chinese) == 0)
+                break;
+        }
         QCOMPARE(differingPixels(restarted, chinese), 0);
         QVERIFY(again.readSettings().contains("Language=1"));
         again.click(kCloseX, kCloseY);
