@@ -348,7 +348,8 @@ void TestE2e::secondInstance()
     QCOMPARE(first.waitForExit(), 0);
 }
 
-// One edit from each panel, made with the mouse or typed, reaches the amplifier and is answered.
+// One edit from each panel and from the input router, made with the mouse or typed, reaches
+// the amplifier and is answered.
 void TestE2e::editsReachAmplifier()
 {
     struct Edit {
@@ -388,6 +389,20 @@ void TestE2e::editsReachAmplifier()
         QVERIFY2(sent >= 0, e.what);
         QVERIFY2(app.waitLine(AppDriver::amp(e.cmd), 1, sent - 1) >= 0, e.what);
     }
+
+    // The input router (INPUT MIXER): the OFF switch of HIGH-IN 1 on CH 2 routes that input,
+    // and the router's own close button closes only the router.
+    app.click(968, 53);
+    QVERIFY2(app.waitForOtherWindow(1000, {}), "no router window");
+    const QString router = app.otherWindow(1000);
+    const int mark = app.transcript().size();
+    app.clickIn(router, 201.0 / 1075, 113.0 / 720);
+    const QRegularExpression routed("^ *[0-9.]+ H> ok +(20000003|20000004|20000019) ");
+    const int sent = app.waitLine(routed, 1, mark);
+    QVERIFY2(sent >= 0, "the router edit never reached the amplifier");
+    app.clickIn(router, 1043.0 / 1075, 16.0 / 720);
+    QVERIFY(app.waitNoOtherWindow());
+    QVERIFY(app.isRunning());
 
     app.click(kCloseX, kCloseY);
     QCOMPARE(app.waitForExit(), 0);
