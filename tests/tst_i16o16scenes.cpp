@@ -582,6 +582,8 @@ private slots:
         QVERIFY(waitUntil([&] { return info.count() == 1; }));
         sim::Control::clearTranscript();
 
+        // The amplifier stays on the bus after the finish: nothing of this case reaches the next.
+        sim::Control::setReenumeration(false, false);
         sim::Fault lost{sim::FaultKind::IgnoreRequest};
         lost.cmd = CmdCode_PARAM_SetChnParam;
         sim::Control::addFault(lost);

@@ -16,7 +16,8 @@
 class Deadline
 {
 public:
-    static constexpr int kDefaultMs = 20000;
+    // Above the 20 s that the fixtures give a single wait, so their own message comes first.
+    static constexpr int kDefaultMs = 45000;
 
     explicit Deadline(std::string what, int ms = kDefaultMs)
         : m_what(std::move(what))
