@@ -18,6 +18,7 @@ void readAll(const ConstRecordView &v)
     const RecordLayout &l = v.layout();
     qint64 s = 0;
     for (int chn = -1; chn <= l.channels + 1; ++chn) {
+        // Sums in 64 bits: the values are the amplifier's, any int.
         for (int f = -1; f <= ChnFieldCount; ++f)
             s += ParamRecord::truncToInt(v.chn(chn, f));
         for (int mode = -1; mode <= ParamRecord::kMixModeCount; ++mode)
@@ -28,13 +29,13 @@ void readAll(const ConstRecordView &v)
         for (int mode = -1; mode <= ParamRecord::kMixModeCount; ++mode)
             for (int f = -1; f <= PairFieldCount; ++f)
                 s += ParamRecord::roundHalfUpToInt(v.pair(chn, mode, f) * 10.0);
-        s += v.speakerType(chn) + v.speakerParam(chn);
+        s += qint64(v.speakerType(chn)) + qint64(v.speakerParam(chn));
         for (int band = -1; band <= ParamRecord::kBandCount; ++band)
             for (int f = -1; f <= BandFieldCount; ++f)
                 s += ParamRecord::roundHalfUpToInt(double(v.band(chn, band, f)) * 100.0);
     }
     for (int f = -1; f <= TailFieldCount; ++f)
-        s += ParamRecord::truncToInt(v.tailFloat(f)) + v.tailInt(f) + qint64(v.tailUInt(f));
+        s += qint64(ParamRecord::truncToInt(v.tailFloat(f))) + qint64(v.tailInt(f)) + qint64(v.tailUInt(f));
     for (int input = -1; input <= 17; ++input)
         s += ParamRecord::truncToInt(v.inputFlag(input));
     s += v.trailingWord();
