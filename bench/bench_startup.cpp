@@ -4,7 +4,7 @@
 // Start-up: from starting the process to its first visible window, for the program and for a
 // bare Qt window started the same way (same environment, same preload). The program's open
 // attempts sleep 200 ms after each of three failed passes, per family that finds no amplifier,
-// before its window shows; those pauses are specified, so the figures are also given without
+// before its window shows; those pauses are by design, so the figures are also given without
 // them. Memory: resident and private bytes once a 16-in/16-out amplifier is loaded and all 16
 // curves are visible. Goals (printed, never asserted): start-up less the pauses at most 1.5
 // times the bare window; resident under 100 MB.
