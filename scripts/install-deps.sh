@@ -7,6 +7,7 @@ packages=(
   qtbase5-dev qttools5-dev qttools5-dev-tools qt5-qmake libqt5svg5-dev
   libhidapi-dev libudev-dev
   libbenchmark-dev
+  clang-14 libclang-rt-14-dev
   fonts-wqy-microhei xvfb xauth xdotool x11-apps
 )
 

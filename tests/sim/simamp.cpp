@@ -40,6 +40,11 @@ void Control::reset()
     a.changed_.notify_all();
 }
 
+void Control::note(const std::string &text)
+{
+    amp().note(text);
+}
+
 void Control::plug(uint16_t productId)
 {
     setPresent(productId);

@@ -18,6 +18,25 @@
 //   SIMAMP_DEVINFO=14:7,16:12 device-information bytes, offset:value pairs (decimal or 0x..);
 //                             2:1 makes the record version 0x0101 (packed 8-in/12-out scenes)
 //   SIMAMP_MODEL=Name         the model string of the model record
+//   SIMAMP_RECORD=/path       the record to start from: the family's record alone (its tail
+//                             stays) or record and tail, as raw bytes
+//   SIMAMP_SCENES=0,2,5       the scene slots present, each holding the starting record
+//   SIMAMP_SCENE_NAMES=0=Road;2=Bass   scene names by slot
+//   SIMAMP_DEFAULT_SCENE=2    the default scene (tail word)
+//   SIMAMP_CONTROL=/path      a FIFO (made when missing) read while the program runs, one
+//                             command a line; each is noted in the transcript file as
+//                             "# control <line>" once applied ("# control-refused <line>" when
+//                             not understood). Lines written before the program starts are
+//                             applied before its first open returns.
+//                               plug [0x0101|0x0102|0x0103]   (default: the last product id)
+//                               unplug
+//                               fault <kind> [cmd=0x..] [nth=N] [times=N] [delay=MS] [value=N]
+//                                 kind: drop delay corrupt stale badcount wrongpart shortwrite
+//                                 failwrite readerror unplug ignore badsum (see FaultKind)
+//                               clearfaults
+//                               mark <text>                   (only noted)
+// The preload also stands in for libudev's hidraw monitor and enumeration, so plugging and
+// unplugging (from the FIFO, or by an unplug fault) reach the program's watcher as uevents.
 // Under AddressSanitizer the preload also needs ASAN_OPTIONS=verify_asan_link_order=0.
 //
 // Threads: every function here and every hid_* function may be called from any thread. The plug
@@ -164,6 +183,8 @@ struct Control {
     static std::vector<TranscriptEntry> transcript();
     static std::vector<TranscriptEntry> received(uint32_t cmd = 0); // host packets (valid or not), 0: all
     static void clearTranscript();
+    // A line "# <text>" in the transcript file (preload), in order with the packets.
+    static void note(const std::string &text);
 
     // Wait (real time) until `count` host packets of `cmd` (0: any) were received.
     static bool waitReceived(uint32_t cmd, int count, int timeoutMs);

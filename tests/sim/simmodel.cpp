@@ -1,8 +1,10 @@
 #include "simmodel.h"
 
 #include "simparams.h"
+#include "simpreload.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -139,6 +141,13 @@ Amplifier &Amplifier::instance()
 {
     // Never destroyed: handles may be closed during the program's static destruction.
     static Amplifier *amp = new Amplifier;
+#if defined(SIMAMP_PRELOAD) && SIMAMP_PRELOAD
+    // After the model exists, and once: the extras drive it through the control interface,
+    // which comes back here.
+    static std::atomic<bool> extras{false};
+    if (!extras.exchange(true))
+        startPreloadExtras();
+#endif
     return *amp;
 }
 
@@ -266,6 +275,15 @@ Amplifier::Handle *Amplifier::handle(hid_device *dev)
 {
     auto it = handles_.find(dev);
     return it == handles_.end() ? nullptr : &it->second;
+}
+
+void Amplifier::note(const std::string &text)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (transcriptFile_) {
+        std::fprintf(transcriptFile_, "# %s\n", text.c_str());
+        std::fflush(transcriptFile_);
+    }
 }
 
 void Amplifier::record(bool fromHost, const Bytes &pkt, bool valid)

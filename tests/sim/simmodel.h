@@ -81,6 +81,7 @@ private:
     hid_device *openLocked(uint16_t pid);
     void makeDeadLocked();
     void record(bool fromHost, const Bytes &pkt, bool valid);
+    void note(const std::string &text); // a comment line in the transcript file
 
     // Replies of the built-in model to one valid host packet.
     std::vector<Bytes> answer(const Bytes &request, const FaultHits &hits);
