@@ -55,6 +55,27 @@ public:
     // The current device's factory reset, through the data model.
     bool factoryReset();
 
+    // ---- scene files and default scenes ----
+    // Each runs one whole flow with its dialogs and messages and returns when it has ended.
+    // exportScene and importScene pick the variant by the current device's family and whether
+    // it is open.
+    void exportScene();
+    void importScene();
+    void loadDefaultScene();
+    void saveAsDefaultScene();
+    void delDefaultScene();
+    void exportAllScene();
+    void importAllScene();
+
+    void exportDeviceSceneI8O12();
+    void exportDeviceSceneI16O16();
+    void exportCurrentSceneI8O12();
+    void exportCurrentSceneI16O16();
+    void importDeviceSceneI8O12();
+    void importDeviceSceneI16O16();
+    void importCurrentSceneI8O12();
+    void importCurrentSceneI16O16();
+
 signals:
     // Emitted on every setDiagnosticMode, also when the value did not change.
     void diagnosticModeChanged();
@@ -66,6 +87,15 @@ private:
     bool readFlag(const QString &key) const;
     QList<bool> readFlags(const QString &prefix) const;
     void writeFlags(const QString &prefix, const QList<bool> &flags);
+
+    // Scene-file flows, shared by the two families.
+    void _exportDeviceScene(int family);
+    void _exportCurrentScene(int family);
+    void _importDeviceScene(int family);
+    void _importCurrentScene(int family);
+    // "Refresh parameter ..." while the current device reloads its record; a failure message
+    // the user can close when the reload does not start, fails or the device goes away.
+    void _refreshParameters(int waitMs);
 
     QSettings *settings;
     bool diagnosticMode = false;

@@ -6,6 +6,9 @@
 #include "hidwatcher.h"
 #include "ucharbuffer.h"
 #include "datamanager.h"
+#include "mainpanel.h"
+#include "mainwindow.h"
+#include "newkeycontrol.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -54,9 +57,12 @@ SysManager::SysManager(QObject *parent)
 
     DataManager::createInstance(this);
 
-    // The main window and NewKeyControl come here; the translator below must be installed
-    // after the main window is shown.
+    MainPanel::showMainWindow();
+    // Collects the controls that exist now: those of the main window.
+    NewKeyControl::createInstance(this);
 
+    // After the window is shown, so the start-up language reaches the views by the same event
+    // as every later switch.
     loadLanguage();
 
     restoreEqChannels();
@@ -89,6 +95,14 @@ void SysManager::restoreEqChannels()
     model->setEQChannels(set);
     // Moves that channel to the end of the set.
     model->setSelectedChannel(set.first());
+}
+
+void SysManager::showMainWindows()
+{
+    if (MainPanel *panel = MainPanel::instance()) {
+        if (MainWindow *window = panel->mainWindow())
+            window->show();
+    }
 }
 
 void SysManager::registerMetaType() { qRegisterMetaType<UCharBuffer>("UCharBuffer"); }

@@ -50,4 +50,7 @@ public:
 
 signals:
     void windowRatioChanged();
+
+private slots:
+    void showMainWindows();
 };

@@ -49,6 +49,14 @@
         <source>RESET EQ</source>
         <translation>重置均衡</translation>
     </message>
+    <message>
+        <source>Are you sure to reset EQ to default?</source>
+        <translation>确定要将均衡恢复为默认值吗？</translation>
+    </message>
+    <message>
+        <source>Reset EQ</source>
+        <translation>重置均衡</translation>
+    </message>
 </context>
 <context>
     <name>EqSetupPanel</name>
@@ -59,6 +67,78 @@
     <message>
         <source>X-EQ LINK</source>
         <translation>均衡联动</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>EQ SETUP</source>
+        <translation>均衡设置</translation>
+    </message>
+    <message>
+        <source>CH1</source>
+        <translation>通道1</translation>
+    </message>
+    <message>
+        <source>CH2</source>
+        <translation>通道2</translation>
+    </message>
+    <message>
+        <source>CH3</source>
+        <translation>通道3</translation>
+    </message>
+    <message>
+        <source>CH4</source>
+        <translation>通道4</translation>
+    </message>
+    <message>
+        <source>CH5</source>
+        <translation>通道5</translation>
+    </message>
+    <message>
+        <source>CH6</source>
+        <translation>通道6</translation>
+    </message>
+    <message>
+        <source>CH7</source>
+        <translation>通道7</translation>
+    </message>
+    <message>
+        <source>CH8</source>
+        <translation>通道8</translation>
+    </message>
+    <message>
+        <source>CH9</source>
+        <translation>通道9</translation>
+    </message>
+    <message>
+        <source>CH10</source>
+        <translation>通道10</translation>
+    </message>
+    <message>
+        <source>CH11</source>
+        <translation>通道11</translation>
+    </message>
+    <message>
+        <source>CH12</source>
+        <translation>通道12</translation>
+    </message>
+    <message>
+        <source>CH13</source>
+        <translation>通道13</translation>
+    </message>
+    <message>
+        <source>CH14</source>
+        <translation>通道14</translation>
+    </message>
+    <message>
+        <source>CH15</source>
+        <translation>通道15</translation>
+    </message>
+    <message>
+        <source>CH16</source>
+        <translation>通道16</translation>
     </message>
 </context>
 <context>
@@ -421,6 +501,50 @@
     <message>
         <source>PARAMETRIC</source>
         <translation>参量均衡</translation>
+    </message>
+    <message>
+        <source>Reset Output</source>
+        <translation>重置输出</translation>
+    </message>
+    <message>
+        <source>QUICK FACTORY PRESET</source>
+        <translation>快速出厂预设</translation>
+    </message>
+    <message>
+        <source>FRONT &amp; REAR
+            PLUS
+                SUBWOOFER</source>
+                <translation>前置和后置
+                    加
+                        超低音</translation>
+                    </message>
+    <message>
+        <source>2-WAY FRONT
+            PLUS
+                SUBWOOFER</source>
+                <translation>前置两分频
+                    加
+                        超低音</translation>
+                    </message>
+    <message>
+        <source>3-WAY FRONT
+            PLUS
+                SUBWOOFER</source>
+                <translation>前置三分频
+                    加
+                        超低音</translation>
+                    </message>
+    <message>
+        <source>Are you sure to reset ALL settings to default?</source>
+        <translation>确定要将所有设置恢复为默认值吗？</translation>
+    </message>
+    <message>
+        <source>Reset All</source>
+        <translation>全部重置</translation>
+    </message>
+    <message>
+        <source>Quick Settings will change the high and low pass properties.Improper settings will damage the speaker,continue?</source>
+        <translation>快速设置将改变高通和低通属性。设置不当会损坏扬声器，是否继续？</translation>
     </message>
 </context>
 <context>
@@ -1024,6 +1148,284 @@
     <message>
         <source>Failed to read scene %1 !</source>
         <translation>读取场景 %1 失败！</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Device mismatch...</source>
+        <translation>设备不匹配...</translation>
+    </message>
+</context>
+<context>
+    <name>WndTitleBar</name>
+    <message>
+        <source>Diagnostic</source>
+        <translation>诊断</translation>
+    </message>
+    <message>
+        <source>Save to scene ...</source>
+        <translation>保存到场景 ...</translation>
+    </message>
+    <message>
+        <source>The scene has not been saved. If you exit, you will lose the current scene data. Do you want to exit?</source>
+        <translation>场景尚未保存。如果退出，将丢失当前场景数据。确定要退出吗？</translation>
+    </message>
+</context>
+<context>
+    <name>EqConfigPanel</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>SubMixPanel</name>
+    <message>
+        <source>HIGH-IN</source>
+        <translation>高电平</translation>
+    </message>
+    <message>
+        <source>LOW-IN</source>
+        <translation>低电平</translation>
+    </message>
+    <message>
+        <source>AUX</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>BT</source>
+        <translation>蓝牙</translation>
+    </message>
+    <message>
+        <source>SPDIF</source>
+        <translation>SPDIF</translation>
+    </message>
+    <message>
+        <source>DSD</source>
+        <translation>DSD</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
+    </message>
+    <message>
+        <source>30%</source>
+        <translation>30%</translation>
+    </message>
+    <message>
+        <source>50%</source>
+        <translation>50%</translation>
+    </message>
+    <message>
+        <source>80%</source>
+        <translation>80%</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation>100%</translation>
+    </message>
+    <message>
+        <source>MIX SOURCE</source>
+        <translation>混音源</translation>
+    </message>
+</context>
+<context>
+    <name>NoiseSetView</name>
+    <message>
+        <source>Gate Switch</source>
+        <translation>噪声门开关</translation>
+    </message>
+    <message>
+        <source>Threshold Level</source>
+        <translation>阈值电平</translation>
+    </message>
+    <message>
+        <source>Threshold Trigger Time</source>
+        <translation>阈值触发时间</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>Noise Gate</source>
+        <translation>噪声门</translation>
+    </message>
+</context>
+<context>
+    <name>ResetOutputPanel</name>
+    <message>
+        <source>LPF Type</source>
+        <translation>低通类型</translation>
+    </message>
+    <message>
+        <source>HPF Type</source>
+        <translation>高通类型</translation>
+    </message>
+    <message>
+        <source>BUTTER</source>
+        <translation>巴特沃斯</translation>
+    </message>
+    <message>
+        <source>BESSEL</source>
+        <translation>贝塞尔</translation>
+    </message>
+    <message>
+        <source>LINKWITZ</source>
+        <translation>林克维茨</translation>
+    </message>
+</context>
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <source>PC SW Version: %1</source>
+        <translation>PC软件版本：%1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>BT Version: %1</source>
+        <translation>蓝牙版本：%1</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+</context>
+<context>
+    <name>RouterInputSelPanel</name>
+    <message>
+        <source>HIGH-IN</source>
+        <translation>高电平</translation>
+    </message>
+    <message>
+        <source>LOW-IN</source>
+        <translation>低电平</translation>
+    </message>
+    <message>
+        <source>AUX</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>BT</source>
+        <translation>蓝牙</translation>
+    </message>
+    <message>
+        <source>SPDIF</source>
+        <translation>SPDIF</translation>
+    </message>
+    <message>
+        <source>DSD</source>
+        <translation>DSD</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
+    </message>
+    <message>
+        <source>LCH</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>RCH</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>HIGH-IN </source>
+        <translation>高电平 </translation>
+    </message>
+    <message>
+        <source>LOW-IN </source>
+        <translation>低电平 </translation>
+    </message>
+    <message>
+        <source>AUX </source>
+        <translation>AUX </translation>
+    </message>
+    <message>
+        <source>BT </source>
+        <translation>蓝牙 </translation>
+    </message>
+    <message>
+        <source>SPD </source>
+        <translation>SPD </translation>
+    </message>
+    <message>
+        <source>DSD </source>
+        <translation>DSD </translation>
+    </message>
+    <message>
+        <source>USB </source>
+        <translation>USB </translation>
+    </message>
+    <message>
+        <source>OTG </source>
+        <translation>OTG </translation>
+    </message>
+</context>
+<context>
+    <name>RouterOutputSelPanel</name>
+    <message>
+        <source>CH %1</source>
+        <translation>通道%1</translation>
+    </message>
+</context>
+<context>
+    <name>InputMixerPanel</name>
+    <message>
+        <source>CH</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>INPUT MIXER</source>
+        <translation>输入混音</translation>
+    </message>
+    <message>
+        <source>HIGH-IN</source>
+        <translation>高电平</translation>
+    </message>
+    <message>
+        <source>LOW-IN</source>
+        <translation>低电平</translation>
+    </message>
+    <message>
+        <source>AUX</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>BT</source>
+        <translation>蓝牙</translation>
+    </message>
+    <message>
+        <source>SPDIF</source>
+        <translation>SPDIF</translation>
+    </message>
+    <message>
+        <source>DSD</source>
+        <translation>DSD</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
     </message>
 </context>
 </TS>

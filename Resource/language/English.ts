@@ -48,4 +48,26 @@
         <translation>Speaker Location</translation>
     </message>
 </context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Device mismatch...</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>WndTitleBar</name>
+    <message>
+        <source>Diagnostic</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Save to scene ...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The scene has not been saved. If you exit, you will lose the current scene data. Do you want to exit?</source>
+        <translation type="unfinished" />
+    </message>
+</context>
 </TS>

@@ -49,6 +49,14 @@
         <source>RESET EQ</source>
         <translation>EQ ZURÜCKSETZEN</translation>
     </message>
+    <message>
+        <source>Are you sure to reset EQ to default?</source>
+        <translation>EQ wirklich auf die Standardwerte zurücksetzen?</translation>
+    </message>
+    <message>
+        <source>Reset EQ</source>
+        <translation>EQ zurücksetzen</translation>
+    </message>
 </context>
 <context>
     <name>EqSetupPanel</name>
@@ -59,6 +67,78 @@
     <message>
         <source>X-EQ LINK</source>
         <translation>X-EQ VERKNÜPFUNG</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>EQ SETUP</source>
+        <translation>EQ-EINSTELLUNG</translation>
+    </message>
+    <message>
+        <source>CH1</source>
+        <translation>K1</translation>
+    </message>
+    <message>
+        <source>CH2</source>
+        <translation>K2</translation>
+    </message>
+    <message>
+        <source>CH3</source>
+        <translation>K3</translation>
+    </message>
+    <message>
+        <source>CH4</source>
+        <translation>K4</translation>
+    </message>
+    <message>
+        <source>CH5</source>
+        <translation>K5</translation>
+    </message>
+    <message>
+        <source>CH6</source>
+        <translation>K6</translation>
+    </message>
+    <message>
+        <source>CH7</source>
+        <translation>K7</translation>
+    </message>
+    <message>
+        <source>CH8</source>
+        <translation>K8</translation>
+    </message>
+    <message>
+        <source>CH9</source>
+        <translation>K9</translation>
+    </message>
+    <message>
+        <source>CH10</source>
+        <translation>K10</translation>
+    </message>
+    <message>
+        <source>CH11</source>
+        <translation>K11</translation>
+    </message>
+    <message>
+        <source>CH12</source>
+        <translation>K12</translation>
+    </message>
+    <message>
+        <source>CH13</source>
+        <translation>K13</translation>
+    </message>
+    <message>
+        <source>CH14</source>
+        <translation>K14</translation>
+    </message>
+    <message>
+        <source>CH15</source>
+        <translation>K15</translation>
+    </message>
+    <message>
+        <source>CH16</source>
+        <translation>K16</translation>
     </message>
 </context>
 <context>
@@ -421,6 +501,50 @@
     <message>
         <source>PARAMETRIC</source>
         <translation>PARAMETRISCH</translation>
+    </message>
+    <message>
+        <source>Reset Output</source>
+        <translation>Ausgänge zurücksetzen</translation>
+    </message>
+    <message>
+        <source>QUICK FACTORY PRESET</source>
+        <translation>WERKS-SCHNELLVORGABE</translation>
+    </message>
+    <message>
+        <source>FRONT &amp; REAR
+            PLUS
+                SUBWOOFER</source>
+                <translation>FRONT &amp; HECK
+                    PLUS
+                        SUBWOOFER</translation>
+                    </message>
+    <message>
+        <source>2-WAY FRONT
+            PLUS
+                SUBWOOFER</source>
+                <translation>2-WEGE FRONT
+                    PLUS
+                        SUBWOOFER</translation>
+                    </message>
+    <message>
+        <source>3-WAY FRONT
+            PLUS
+                SUBWOOFER</source>
+                <translation>3-WEGE FRONT
+                    PLUS
+                        SUBWOOFER</translation>
+                    </message>
+    <message>
+        <source>Are you sure to reset ALL settings to default?</source>
+        <translation>Wirklich ALLE Einstellungen auf die Standardwerte zurücksetzen?</translation>
+    </message>
+    <message>
+        <source>Reset All</source>
+        <translation>Alles zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Quick Settings will change the high and low pass properties.Improper settings will damage the speaker,continue?</source>
+        <translation>Die Schnelleinstellung ändert Hoch- und Tiefpass. Falsche Einstellungen können die Lautsprecher beschädigen. Fortfahren?</translation>
     </message>
 </context>
 <context>
@@ -1024,6 +1148,284 @@
     <message>
         <source>Failed to read scene %1 !</source>
         <translation>Lesen von Szene %1 fehlgeschlagen!</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Device mismatch...</source>
+        <translation>Gerät passt nicht ...</translation>
+    </message>
+</context>
+<context>
+    <name>WndTitleBar</name>
+    <message>
+        <source>Diagnostic</source>
+        <translation>Diagnose</translation>
+    </message>
+    <message>
+        <source>Save to scene ...</source>
+        <translation>In Szene speichern ...</translation>
+    </message>
+    <message>
+        <source>The scene has not been saved. If you exit, you will lose the current scene data. Do you want to exit?</source>
+        <translation>Die Szene wurde nicht gespeichert. Wenn Sie jetzt beenden, gehen die aktuellen Szenendaten verloren. Wirklich beenden?</translation>
+    </message>
+</context>
+<context>
+    <name>EqConfigPanel</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+</context>
+<context>
+    <name>SubMixPanel</name>
+    <message>
+        <source>HIGH-IN</source>
+        <translation>HOCHPEGEL</translation>
+    </message>
+    <message>
+        <source>LOW-IN</source>
+        <translation>NIEDERPEGEL</translation>
+    </message>
+    <message>
+        <source>AUX</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>BT</source>
+        <translation>BT</translation>
+    </message>
+    <message>
+        <source>SPDIF</source>
+        <translation>SPDIF</translation>
+    </message>
+    <message>
+        <source>DSD</source>
+        <translation>DSD</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
+    </message>
+    <message>
+        <source>30%</source>
+        <translation>30 %</translation>
+    </message>
+    <message>
+        <source>50%</source>
+        <translation>50 %</translation>
+    </message>
+    <message>
+        <source>80%</source>
+        <translation>80 %</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation>100 %</translation>
+    </message>
+    <message>
+        <source>MIX SOURCE</source>
+        <translation>MIX-QUELLE</translation>
+    </message>
+</context>
+<context>
+    <name>NoiseSetView</name>
+    <message>
+        <source>Gate Switch</source>
+        <translation>Gate-Schalter</translation>
+    </message>
+    <message>
+        <source>Threshold Level</source>
+        <translation>Schwellenpegel</translation>
+    </message>
+    <message>
+        <source>Threshold Trigger Time</source>
+        <translation>Auslösezeit</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>EIN</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>AUS</translation>
+    </message>
+    <message>
+        <source>Noise Gate</source>
+        <translation>Noise Gate</translation>
+    </message>
+</context>
+<context>
+    <name>ResetOutputPanel</name>
+    <message>
+        <source>LPF Type</source>
+        <translation>TP-Typ</translation>
+    </message>
+    <message>
+        <source>HPF Type</source>
+        <translation>HP-Typ</translation>
+    </message>
+    <message>
+        <source>BUTTER</source>
+        <translation>BUTTERWORTH</translation>
+    </message>
+    <message>
+        <source>BESSEL</source>
+        <translation>BESSEL</translation>
+    </message>
+    <message>
+        <source>LINKWITZ</source>
+        <translation>LINKWITZ</translation>
+    </message>
+</context>
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <source>PC SW Version: %1</source>
+        <translation>PC-Softwareversion: %1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>BT Version: %1</source>
+        <translation>BT-Version: %1</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Info</translation>
+    </message>
+</context>
+<context>
+    <name>RouterInputSelPanel</name>
+    <message>
+        <source>HIGH-IN</source>
+        <translation>HOCHPEGEL</translation>
+    </message>
+    <message>
+        <source>LOW-IN</source>
+        <translation>NIEDERPEGEL</translation>
+    </message>
+    <message>
+        <source>AUX</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>BT</source>
+        <translation>BT</translation>
+    </message>
+    <message>
+        <source>SPDIF</source>
+        <translation>SPDIF</translation>
+    </message>
+    <message>
+        <source>DSD</source>
+        <translation>DSD</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
+    </message>
+    <message>
+        <source>LCH</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>RCH</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>HIGH-IN </source>
+        <translation>HOCH </translation>
+    </message>
+    <message>
+        <source>LOW-IN </source>
+        <translation>NIEDER </translation>
+    </message>
+    <message>
+        <source>AUX </source>
+        <translation>AUX </translation>
+    </message>
+    <message>
+        <source>BT </source>
+        <translation>BT </translation>
+    </message>
+    <message>
+        <source>SPD </source>
+        <translation>SPD </translation>
+    </message>
+    <message>
+        <source>DSD </source>
+        <translation>DSD </translation>
+    </message>
+    <message>
+        <source>USB </source>
+        <translation>USB </translation>
+    </message>
+    <message>
+        <source>OTG </source>
+        <translation>OTG </translation>
+    </message>
+</context>
+<context>
+    <name>RouterOutputSelPanel</name>
+    <message>
+        <source>CH %1</source>
+        <translation>K %1</translation>
+    </message>
+</context>
+<context>
+    <name>InputMixerPanel</name>
+    <message>
+        <source>CH</source>
+        <translation>K</translation>
+    </message>
+    <message>
+        <source>INPUT MIXER</source>
+        <translation>EINGANGSMISCHER</translation>
+    </message>
+    <message>
+        <source>HIGH-IN</source>
+        <translation>HOCHPEGEL</translation>
+    </message>
+    <message>
+        <source>LOW-IN</source>
+        <translation>NIEDERPEGEL</translation>
+    </message>
+    <message>
+        <source>AUX</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>BT</source>
+        <translation>BT</translation>
+    </message>
+    <message>
+        <source>SPDIF</source>
+        <translation>SPDIF</translation>
+    </message>
+    <message>
+        <source>DSD</source>
+        <translation>DSD</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,453 @@
+#include "eqwin.h"
+
+#include "commontools.h"
+#include "curvemanager.h"
+#include "datamanager.h"
+#include "devmanager.h"
+#include "outputchannel.h"
+#include "sysmanager.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kNotch = 120;             // angle delta of one wheel notch
+constexpr float kStepPerNotch = 0.1f;   // Q change per notch on an EQ band
+constexpr int kFontPixels = 8;          // design pixel size of the scale labels
+constexpr int kDbLines = 8;             // +15 dB .. -20 dB in 5-dB steps
+constexpr int kDbLinesAbove = 3;        // lines above the 0 dB line
+constexpr int kLongTickFrom = -3;
+constexpr int kLongTickTo = -13;
+constexpr int kShortTickTo = -7;
+constexpr int kFreqTick = 4;
+constexpr int kFreqLabelGap = 8;
+constexpr int kFreqLabelWidth = 120;    // not scaled: the labels keep their rectangles
+constexpr int kFreqLabelHeight = 12;
+constexpr int kDbLabelX = -40;
+constexpr int kDbLabelWidth = 25;
+
+int whole(double v) { return EqMath::truncToInt(v); }
+
+} // namespace
+
+EqScaleGeometry eqScaleGeometry(const EqAxisMapper &m, double xRatio)
+{
+    EqScaleGeometry g;
+    const double s = m.dbStep;
+    for (int j = 0; j < kDbLines; ++j) {
+        const double line = (j - kDbLinesAbove) * s;
+        const int y = whole(line);
+        g.lines << QLine(kLongTickFrom, y, kLongTickTo, y);
+        if (j < kDbLines - 1) {
+            for (int k = 1; k < 5; ++k) {
+                const int ys = whole(line + k * s / 5.0);
+                g.lines << QLine(kLongTickFrom, ys, kShortTickTo, ys);
+            }
+        }
+        g.labels << EqScaleGeometry::Label{QRect(whole(kDbLabelX * xRatio), whole(line - s / 5.0),
+                                                 whole(kDbLabelWidth * xRatio), whole(2.0 * s / 5.0)),
+                                           QString::number(15 - 5 * j) + QStringLiteral("dB"),
+                                           int(Qt::AlignRight | Qt::AlignVCenter)};
+    }
+    const int bottom = whole(4.0 * s);
+    g.lines << QLine(0, bottom, whole(m.plotWidth), bottom);
+    g.lines << QLine(kLongTickFrom, whole(-3.0 * s), kLongTickFrom, bottom);
+    for (float f : ThirdOctaveFreqs) {
+        const int x = whole(m.freqToX(f));
+        g.lines << QLine(x, bottom, x, bottom + kFreqTick);
+        g.labels << EqScaleGeometry::Label{QRect(x - kFreqLabelWidth / 2, bottom + kFreqLabelGap, kFreqLabelWidth,
+                                                 kFreqLabelHeight),
+                                           QString::number(double(f), 'g', 6), int(Qt::AlignCenter)};
+    }
+    return g;
+}
+
+int takeWheelNotches(int *pending, int angleDelta)
+{
+    if (!pending)
+        return 0;
+    if ((*pending > 0 && angleDelta < 0) || (*pending < 0 && angleDelta > 0))
+        *pending = 0;
+    // Deltas come from the window system; keep the sum where an int holds it.
+    const qint64 sum = qint64(*pending) + angleDelta;
+    const qint64 notches = sum / kNotch;
+    *pending = int(sum - notches * kNotch);
+    return int(qBound<qint64>(-1000000, notches, 1000000));
+}
+
+QVector<int> curvePaintOrder(int count, int current)
+{
+    count = qBound(0, count, eqwin::kMaxChannels);
+    QVector<int> order;
+    for (int i = 0; i < count; ++i) {
+        if (i != current)
+            order << i;
+    }
+    if (current >= 0 && current < eqwin::kMaxChannels)
+        order << current;
+    return order;
+}
+
+eqwin::eqwin(QWidget *parent) : QFrame(parent), mapper(&EqAxisMapper::instance())
+{
+    DataManager *model = DataManager::instance();
+    // A curve for every channel object, whatever the output count at this moment: a device that
+    // later reports more outputs still finds its curves.
+    for (int i = 0; i < kMaxChannels; ++i) {
+        auto c = std::make_unique<EqCurve>(i, model, mapper);
+        c->setColor(chnColor(i));
+        c->updateAll();
+        c->setSelectedHandle(-1);
+        c->setCurrent(false);
+        curves.push_back(std::move(c));
+    }
+    currentCurve = curves.front().get();
+
+    if (model) {
+        connect(model, &DataManager::selectedChannelChanged, this, &eqwin::doSelectedChannelChanged);
+        connect(model, &DataManager::eqParamChanged, this, &eqwin::doEqParamChanged);
+        connect(model, &DataManager::dspParamLoaded, this, &eqwin::allCurveInit);
+        connect(model, &DataManager::speakerTypeChanged, this, &eqwin::allCurveInit);
+        connect(model, &DataManager::eqChannelChanged, this, &eqwin::doEqChannelChanged);
+        connect(model, &DataManager::outputEnableChanged, this, &eqwin::doOutputEnableChanged);
+        connect(model, &DataManager::allReseted, this, &eqwin::doAllEQReset);
+    }
+    CurveManager *curveManager = CurveManager::instance();
+    connect(curveManager, &CurveManager::curvesVisableChanged, this, &eqwin::setVisibleCurve);
+    setMouseTracking(true);
+
+    // The stored flags, so a graph made after start-up shows what the DISPLAY buttons show.
+    setVisibleCurve(curveManager->curvesVisable());
+    // The mouse acts on the curve whose handles are shown.
+    if (model && model->selectedChannel())
+        doChnSelected(model->selectedChannel()->id());
+    else
+        currentCurve->setCurrent(true);
+}
+
+eqwin::~eqwin() = default;
+
+EqCurve *eqwin::curve(int chn) const
+{
+    return chn >= 0 && chn < int(curves.size()) ? curves[size_t(chn)].get() : nullptr;
+}
+
+int eqwin::channelCount() const
+{
+    const DevManager *dev = DevManager::instance();
+    return qBound(0, dev ? dev->outputCount() : kMaxChannels, int(curves.size()));
+}
+
+quint32 eqwin::eqChannelMask() const
+{
+    quint32 mask = 0;
+    if (const DataManager *model = DataManager::instance()) {
+        for (const OutputChannel *chn : model->eqChannels()) {
+            if (chn && chn->id() >= 0 && chn->id() < kMaxChannels)
+                mask |= 1u << chn->id();
+        }
+    }
+    return mask;
+}
+
+QPoint eqwin::plotPoint(const QPoint &widgetPos) const
+{
+    const PlotPoint p = mapper->toPlot(widgetPos.x(), widgetPos.y());
+    return QPoint(whole(p.x), whole(p.y));
+}
+
+void eqwin::ensureLaidOut(int chn)
+{
+    EqCurve *c = curve(chn);
+    const int columns = qMax(0, whole(mapper->plotWidth));
+    if (c && c->polyline().size() != columns) {
+        c->updateAll();
+        c->relayout(SysManager::fontRatio);
+    }
+}
+
+// ---- slots ----
+
+void eqwin::doChnSelected(int ci)
+{
+    EqCurve *selected = curve(ci);
+    if (!selected)
+        return;
+    for (size_t i = 0; i < curves.size(); ++i)
+        curves[i]->setCurrent(int(i) == ci);
+    selectedHandle = -1;
+    currentChannel = ci;
+    currentCurve = selected;
+    ensureLaidOut(ci);
+    currentCurve->updateAll();
+    invalidateLayer();
+    update();
+}
+
+void eqwin::setChnVisable(int id, bool isVisable)
+{
+    if (EqCurve *c = curve(id)) {
+        c->setVisible(isVisable);
+        invalidateLayer();
+    }
+}
+
+void eqwin::doSelectedChannelChanged(OutputChannel *chn)
+{
+    if (chn)
+        doChnSelected(chn->id());
+}
+
+void eqwin::doEqParamChanged()
+{
+    if (!currentCurve)
+        return;
+    if (selectedHandle == -1) {
+        // Not a drag: the edit may have come from anywhere, so the drawn layer is renewed too.
+        invalidateLayer();
+        syncDisplay();
+        return;
+    }
+    // During a drag only the dragged band is renewed.
+    const quint32 mask = eqChannelMask();
+    for (int i = 0; i < kMaxChannels; ++i) {
+        if (mask & (1u << i))
+            curves[size_t(i)]->syncBand(selectedHandle);
+    }
+}
+
+void eqwin::doAllEQReset() { allCurveInit(); }
+
+void eqwin::doEqChannelChanged()
+{
+    const quint32 mask = eqChannelMask();
+    for (int i = 0; i < kMaxChannels; ++i) {
+        if (mask & (1u << i)) {
+            curves[size_t(i)]->syncAll();
+            // A channel joined to the set shows its curve.
+            CurveManager::instance()->setCurveVisable(i, true);
+        }
+    }
+    invalidateLayer();
+    update();
+}
+
+void eqwin::syncDisplay()
+{
+    const quint32 mask = eqChannelMask();
+    for (int i = 0; i < kMaxChannels; ++i) {
+        if (mask & (1u << i))
+            curves[size_t(i)]->syncAll();
+    }
+    update();
+}
+
+void eqwin::allCurveInit()
+{
+    const int count = channelCount();
+    for (int i = 0; i < kMaxChannels; ++i) {
+        // Curves the device count left out at the last resize are laid out now that they show.
+        if (i < count)
+            ensureLaidOut(i);
+        curves[size_t(i)]->syncAll();
+    }
+    // A new record, new speaker types or a reset of all outputs must show without waiting for
+    // the user to touch the graph.
+    invalidateLayer();
+    update();
+}
+
+void eqwin::setVisibleCurve(const QList<bool> &flags)
+{
+    const int n = qMin(flags.size(), int(curves.size()));
+    for (int i = 0; i < n; ++i)
+        curves[size_t(i)]->setVisible(flags.at(i));
+    invalidateLayer();
+    update();
+}
+
+void eqwin::doMainChnChanged(int chn)
+{
+    for (auto &c : curves)
+        c->setCurrent(false);
+    DataManager *model = DataManager::instance();
+    if (model) {
+        if (chn > 0 && chn < int(curves.size())) {
+            model->setSelectedChannel(model->channel(chn));
+        } else {
+            for (OutputChannel *k : model->eqChannels()) {
+                const EqCurve *c = k ? curve(k->id()) : nullptr;
+                if (c && c->isVisible()) {
+                    model->setSelectedChannel(k);
+                    break;
+                }
+            }
+        }
+    }
+    invalidateLayer();
+    update();
+}
+
+void eqwin::doOutputEnableChanged()
+{
+    // A muted channel's curve is drawn dotted.
+    invalidateLayer();
+    update();
+}
+
+// ---- events ----
+
+void eqwin::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const QPoint p = plotPoint(event->pos());
+        if (!currentCurve) {
+            selectedHandle = -1;
+        } else {
+            selectedHandle = currentCurve->hitTest(p);
+            // A crossover handle is grabbed without a focus change; its ring comes with the
+            // first drag move.
+            if (selectedHandle <= EqBandLast) {
+                currentCurve->setSelectedHandle(selectedHandle);
+                CurveManager::instance()->setFocusId(selectedHandle);
+            }
+        }
+    }
+    update();
+}
+
+void eqwin::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() == Qt::LeftButton) {
+        if (selectedHandle >= 0 && currentCurve) {
+            const QPoint p = plotPoint(event->pos());
+            currentCurve->dragHandle(selectedHandle, p.x(), p.y(), false);
+        }
+        update();
+    } else {
+        selectedHandle = -1;
+    }
+}
+
+void eqwin::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint p = plotPoint(event->pos());
+    if (currentCurve) {
+        currentCurve->resetMoveCount();
+        if (selectedHandle >= 0)
+            currentCurve->dragHandle(selectedHandle, p.x(), p.y(), true);
+        currentCurve->resetMoveCount();
+        currentCurve->setSelectedHandle(-1);
+    }
+    const bool dragged = selectedHandle >= 0;
+    selectedHandle = -1;
+    // The release writes the release point, which may differ from the last move: show what
+    // the amplifier now holds.
+    if (dragged) {
+        invalidateLayer();
+        update();
+    }
+}
+
+void eqwin::wheelEvent(QWheelEvent *event)
+{
+    const QPoint p = plotPoint(event->position().toPoint());
+    const int band = currentCurve ? currentCurve->hitTest(p) : -1;
+    if (band >= 0) {
+        if (band != wheelBand)
+            wheelPending = 0;
+        wheelBand = band;
+        const QPoint delta = event->angleDelta();
+        const int notches = takeWheelNotches(&wheelPending, delta.y() != 0 ? delta.y() : delta.x());
+        if (notches != 0) {
+            float applied = 0.0f;
+            currentCurve->wheelBand(band, float(notches) * kStepPerNotch, &applied);
+        }
+    } else {
+        wheelPending = 0;
+        wheelBand = -1;
+    }
+    event->accept();
+    update();
+}
+
+void eqwin::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    mapper->setGeometry(float(width()), float(height()));
+    const int count = channelCount();
+    for (int i = 0; i < count; ++i) {
+        curves[size_t(i)]->updateAll();
+        curves[size_t(i)]->relayout(SysManager::fontRatio);
+    }
+    QFont f = SysManager::appFont;
+    f.setPixelSize(SysManager::sf(kFontPixels));
+    setFont(f);
+    scale = eqScaleGeometry(*mapper, SysManager::xRatio);
+    invalidateLayer();
+    update();
+}
+
+void eqwin::paintLayer(quint32 cachedMask)
+{
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = size() * dpr;
+    if (layer.size() != pixels)
+        layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+
+    QPainter p(&layer);
+    p.translate(qreal(mapper->x0), qreal(mapper->y0));
+    p.setPen(QPen(Qt::white, 1, Qt::SolidLine, Qt::SquareCap));
+    p.setFont(font());
+    p.drawLines(scale.lines);
+    for (const EqScaleGeometry::Label &l : qAsConst(scale.labels))
+        p.drawText(l.rect, l.flags, l.text);
+
+    p.scale(1, -1);
+    for (int i = 0; i < kMaxChannels; ++i) {
+        if (cachedMask & (1u << i))
+            curves[size_t(i)]->paint(&p, selectedHandle);
+    }
+    layerMask = cachedMask;
+    layerValid = true;
+}
+
+void eqwin::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    if (const DataManager *model = DataManager::instance()) {
+        const int sel = model->selectedChannelId();
+        if (sel >= 0 && sel < kMaxChannels)
+            currentChannel = sel;
+    }
+    const int count = channelCount();
+    const QVector<int> order = curvePaintOrder(count, currentChannel);
+
+    // The curves an edit cannot change go into the layer: visible, outside the EQ set, not the
+    // edited one. Painted below the others, which is the order they are painted in otherwise
+    // too, save where a cached curve's channel number lies above an EQ channel's.
+    const quint32 eqMask = eqChannelMask();
+    quint32 cachedMask = 0;
+    for (int i : order) {
+        if (i != currentChannel && !(eqMask & (1u << i)) && curves[size_t(i)]->isVisible())
+            cachedMask |= 1u << i;
+    }
+    if (!layerValid || layerMask != cachedMask || layer.size() != size() * devicePixelRatioF())
+        paintLayer(cachedMask);
+
+    QPainter p(this);
+    p.drawImage(0, 0, layer);
+    p.translate(qreal(mapper->x0), qreal(mapper->y0));
+    p.scale(1, -1);
+    for (int i : qAsConst(order)) {
+        if (!(cachedMask & (1u << i)))
+            curves[size_t(i)]->paint(&p, selectedHandle);
+    }
+}

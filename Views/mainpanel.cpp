@@ -1,0 +1,175 @@
+#include "mainpanel.h"
+
+#include "allchnparasetpanel.h"
+#include "dspdevice.h"
+#include "eqchartpanel.h"
+#include "eqsetuppanel.h"
+#include "lineeditscenepanel.h"
+#include "mainwindow.h"
+#include "mastervolpanel.h"
+#include "menubarpanel.h"
+#include "quickfoctorypanel.h"
+#include "resetoutputpanel.h"
+#include "spakerlocatepanel.h"
+#include "sysmanager.h"
+
+#include <QPainter>
+#include <QScrollArea>
+
+namespace {
+
+constexpr int kDesignWidth = 1244;
+constexpr int kDesignHeight = 860;
+
+MainPanel *g_panel = nullptr;
+
+// Panels the device compatibility test switches, in the order they are switched, after the menu
+// bar (which switches its own content). The quick presets and the scroll area itself stay usable.
+constexpr mainlayout::Role kSwitchedRoles[] = {
+    mainlayout::SceneName, mainlayout::MasterVol, mainlayout::OutputFilter,
+    mainlayout::SpeakerLocate, mainlayout::Channels,  mainlayout::EqChart,   mainlayout::EqSetup,
+};
+
+// Panels whose frame the main panel draws itself.
+constexpr mainlayout::Role kFramedRoles[] = {
+    mainlayout::SceneName, mainlayout::MasterVol, mainlayout::OutputFilter, mainlayout::SpeakerLocate,
+};
+
+int right(const QRect &r) { return r.x() + r.width() - 1; }
+int bottom(const QRect &r) { return r.y() + r.height() - 1; }
+
+} // namespace
+
+namespace mainlayout {
+
+Rects layout(int width, double rx, double ry)
+{
+    Rects r;
+    r[MenuBar] = QRect(0, 0, width, int(60 * ry));
+    r[SceneName].setSize(QSize(int(369 * rx), int(117 * ry)));
+    r[MasterVol].setSize(QSize(int(80 * rx), int(170 * ry)));
+    r[OutputFilter].setSize(QSize(int(95 * rx), int(170 * ry)));
+    r[SpeakerLocate].setSize(QSize(int(180 * rx), int(170 * ry)));
+    r[QuickPreset].setSize(QSize(int(369 * rx), int(125 * ry)));
+    r[Channels].setSize(QSize(int(854 * rx), int(410 * ry)));
+    r[EqChart].setSize(QSize(int(1118 * rx), int(350 * ry)));
+    r[EqSetup].setSize(QSize(int(105 * rx), int(340 * ry)));
+
+    r[SceneName].moveTo(int(8 * rx), bottom(r[MenuBar]));
+    const int belowScenes = int(bottom(r[SceneName]) + 4 * ry);
+    r[MasterVol].moveTo(int(8 * rx), belowScenes);
+    r[SpeakerLocate].moveTo(int(right(r[MasterVol]) + 8 * rx), belowScenes);
+    r[OutputFilter].moveTo(int(right(r[SpeakerLocate]) + 8 * rx), belowScenes);
+    r[QuickPreset].moveTo(int(8 * rx), int(bottom(r[SpeakerLocate]) + 4 * ry));
+    r[Channels].moveTo(right(r[SceneName]), int(bottom(r[MenuBar]) + 4 * ry));
+    const int belowPresets = int(bottom(r[QuickPreset]) + 7 * ry);
+    r[EqChart].moveTo(int(8 * rx), belowPresets);
+    r[EqSetup].moveTo(int(right(r[EqChart]) + 10 * rx), belowPresets);
+    return r;
+}
+
+} // namespace mainlayout
+
+MainPanel::MainPanel(QWidget *parent)
+    : QFrame(parent)
+{
+    g_panel = this;
+    using namespace mainlayout;
+    // One line per panel, in the order the panels are created.
+    panels[MenuBar] = new MenuBarPanel(this);
+    panels[SceneName] = new LineEditScenePanel(this);
+    panels[MasterVol] = new MasterVolPanel(this);
+    panels[OutputFilter] = new ResetOutputPanel(this);
+    panels[SpeakerLocate] = new SpakerLocatePanel(this);
+    panels[QuickPreset] = new QuickFoctoryPanel(this);
+    panels[EqChart] = new EqChartPanel(this);
+    panels[EqSetup] = new EqSetupPanel(this);
+    area = new QScrollArea(this);
+    panels[Channels] = area;
+
+    auto *page = new AllChnParaSetPanel;
+    page->setObjectName(QStringLiteral("areaWidget"));
+    area->setWidget(page);
+    channelPage = page;
+
+    if (SysManager *sys = SysManager::instance())
+        connect(sys, &SysManager::windowRatioChanged, this, &MainPanel::resizeContents);
+    for (int family = 0; family < 2; ++family) {
+        if (DSPDevice *device = DSPDevice::device(family))
+            connect(device, &DSPDevice::dspParamLoaded, this, &MainPanel::syncDisplay);
+    }
+}
+
+MainPanel::~MainPanel()
+{
+    if (g_panel == this)
+        g_panel = nullptr;
+}
+
+void MainPanel::showMainWindow()
+{
+    if (!g_panel) {
+        auto *panel = new MainPanel;
+        panel->frameWindow = new MainWindow(panel);
+        connect(panel->frameWindow, &MainWindow::enCenterWidget, panel, &MainPanel::enChanged);
+    }
+    MainWindow *window = g_panel->frameWindow;
+    window->resize(kDesignWidth, kDesignHeight);
+    window->show();
+}
+
+MainPanel *MainPanel::instance() { return g_panel; }
+
+MainWindow *MainPanel::mainWindow() const { return frameWindow; }
+
+QWidget *MainPanel::panel(mainlayout::Role role) const
+{
+    return role >= 0 && role < mainlayout::RoleCount ? panels[role] : nullptr;
+}
+
+QScrollArea *MainPanel::scrollArea() const { return area; }
+
+void MainPanel::resizeContents()
+{
+    const mainlayout::Rects rects = mainlayout::layout(width(), SysManager::xRatio, SysManager::yRatio);
+    for (int role = 0; role < mainlayout::RoleCount; ++role) {
+        if (panels[role])
+            panels[role]->setGeometry(rects[role]);
+    }
+    if (auto *page = qobject_cast<AllChnParaSetPanel *>(channelPage))
+        page->resizeContents();
+}
+
+void MainPanel::syncDisplay() {}
+
+void MainPanel::enChanged(bool en)
+{
+    // The menu bar keeps its SETTINGS entry and language usable: it is never disabled whole.
+    if (auto *menuBar = qobject_cast<MenuBarPanel *>(panels[mainlayout::MenuBar]))
+        menuBar->setContentEnabled(en);
+    for (mainlayout::Role role : kSwitchedRoles) {
+        // The channel page is switched, not the scroll area around it.
+        QWidget *target = role == mainlayout::Channels ? channelPage : panels[role];
+        if (target)
+            target->setEnabled(en);
+    }
+}
+
+void MainPanel::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    QPen pen;
+    pen.setColor(Qt::black);
+    painter.setPen(pen);
+    for (mainlayout::Role role : kFramedRoles) {
+        if (panels[role])
+            painter.drawRect(panels[role]->geometry());
+    }
+}
+
+void MainPanel::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    resizeContents();
+}

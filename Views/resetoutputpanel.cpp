@@ -1,0 +1,126 @@
+#include "resetoutputpanel.h"
+#include "ui_resetoutputpanel.h"
+
+#include "datamanager.h"
+#include "outputchannel.h"
+#include "sysmanager.h"
+
+#include <QEvent>
+#include <QSignalBlocker>
+
+namespace {
+constexpr int HighPassBand = 31;
+constexpr int LowPassBand = 32;
+constexpr qreal ButterQ = 0.707107;
+constexpr qreal BesselQ = 0.72107;
+constexpr qreal LinkwitzQ = 0.733107;
+} // namespace
+
+qreal filterFamilyQ(int index)
+{
+    switch (index) {
+    case 1:
+        return BesselQ;
+    case 2:
+        return LinkwitzQ;
+    default:
+        return ButterQ;
+    }
+}
+
+int filterFamilyIndex(qreal q)
+{
+    if (q < 0.71)
+        return 0;
+    if (q < 0.73)
+        return 1;
+    if (q < 0.74)
+        return 2;
+    return -1;
+}
+
+ResetOutputPanel::ResetOutputPanel(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::ResetOutputPanel)
+{
+    ui->setupUi(this);
+    // Filled now, not only on a language change: with a stored language outside the known ones
+    // no such event ever comes.
+    loadTexts();
+    connect(ui->lp_type_combobox, SIGNAL(currentIndexChanged(int)), this, SLOT(doLpComboBoxChanged(int)));
+    connect(ui->hp_type_combobox, SIGNAL(currentIndexChanged(int)), this, SLOT(doHpComboBoxChanged(int)));
+    if (DataManager *model = DataManager::instance())
+        connect(model, SIGNAL(selectedChannelChanged(OutputChannel *)), this, SLOT(syncDisplay()));
+    syncDisplay();
+}
+
+ResetOutputPanel::~ResetOutputPanel()
+{
+    delete ui;
+}
+
+void ResetOutputPanel::loadTexts()
+{
+    ui->retranslateUi(this);
+    const QSignalBlocker lp(ui->lp_type_combobox);
+    const QSignalBlocker hp(ui->hp_type_combobox);
+    for (QComboBox *box : {static_cast<QComboBox *>(ui->lp_type_combobox), static_cast<QComboBox *>(ui->hp_type_combobox)}) {
+        box->clear();
+        box->addItems({tr("BUTTER"), tr("BESSEL"), tr("LINKWITZ")});
+    }
+}
+
+void ResetOutputPanel::syncDisplay()
+{
+    const DataManager *model = DataManager::instance();
+    if (!model || !model->selectedChannel())
+        return;
+    const int chn = model->selectedChannel()->id();
+    const int low = filterFamilyIndex(model->eqQ(chn, LowPassBand));
+    const int high = filterFamilyIndex(model->eqQ(chn, HighPassBand));
+    const QSignalBlocker lp(ui->lp_type_combobox);
+    const QSignalBlocker hp(ui->hp_type_combobox);
+    if (low >= 0)
+        ui->lp_type_combobox->setCurrentIndex(low);
+    if (high >= 0)
+        ui->hp_type_combobox->setCurrentIndex(high);
+}
+
+void ResetOutputPanel::doLpComboBoxChanged(int index)
+{
+    if (DataManager *model = DataManager::instance())
+        model->setEQQ(LowPassBand, filterFamilyQ(index));
+}
+
+void ResetOutputPanel::doHpComboBoxChanged(int index)
+{
+    if (DataManager *model = DataManager::instance())
+        model->setEQQ(HighPassBand, filterFamilyQ(index));
+}
+
+bool ResetOutputPanel::event(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        loadTexts();
+    return QWidget::event(event);
+}
+
+void ResetOutputPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    resizeContents();
+}
+
+void ResetOutputPanel::resizeContents()
+{
+    QFont labelFont = SysManager::appFont;
+    labelFont.setPixelSize(SysManager::sf(13));
+    ui->lp_type_label->setFont(labelFont);
+    ui->hp_type_label->setFont(labelFont);
+    QFont listFont = SysManager::appFont;
+    listFont.setPixelSize(SysManager::sf(10));
+    for (QComboBox *box : {static_cast<QComboBox *>(ui->lp_type_combobox), static_cast<QComboBox *>(ui->hp_type_combobox)}) {
+        box->setFont(listFont);
+        box->setFixedHeight(SysManager::sy(30));
+    }
+}

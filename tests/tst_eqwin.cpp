@@ -1,0 +1,574 @@
+#include "testmain.h"
+
+#include "commontools.h"
+#include "curvemanager.h"
+#include "eqwin.h"
+#include "eqfixture.h"
+#include "sysmanager.h"
+
+#include <QScreen>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <cmath>
+#include <memory>
+
+using namespace modeltest;
+using namespace eqtest;
+
+namespace {
+
+qint64 g_now = 0;
+qint64 fakeClock() { return g_now; }
+
+// Sets a band on the device (and so on the amplifier) without going through the graph.
+void setBand(int chn, int band, double on, int freq, double gain, double q)
+{
+    device()->setEQParam(chn, band, freq, gain, q, int(on), true);
+}
+
+EqAxisMapper &mapper() { return EqAxisMapper::instance(); }
+
+// The widget pixel whose plot point is exactly `plot` (plot = (trunc(x - x0), trunc(y0 - y))).
+QPoint toWidget(const QPoint &plot)
+{
+    const int wx = plot.x() >= 0 ? int(std::ceil(mapper().x0)) + plot.x() : int(std::floor(mapper().x0)) + plot.x();
+    const int wy = plot.y() >= 0 ? int(std::floor(mapper().y0)) - plot.y() : int(std::ceil(mapper().y0)) - plot.y();
+    return QPoint(wx, wy);
+}
+
+// The plot point of a band's handle, as whole pixels.
+QPoint handleOf(eqwin &g, int chn, int band)
+{
+    const EqCurvePoint *p = g.curve(chn)->point(band);
+    return QPoint(int(p->handleX()), int(p->handleY()));
+}
+
+// The widget pixel of a frequency and gain.
+QPoint widgetOf(float freq, float db)
+{
+    return toWidget(QPoint(int(mapper().freqToX(freq)), int(mapper().dbToY(db))));
+}
+
+bool near(QRgb px, const QColor &c, int tol = 10)
+{
+    return qAbs(qRed(px) - c.red()) <= tol && qAbs(qGreen(px) - c.green()) <= tol && qAbs(qBlue(px) - c.blue()) <= tol;
+}
+
+int nonBlack(const QImage &img, const QPoint &p, int radius = 2)
+{
+    int n = 0;
+    for (int y = p.y() - radius; y <= p.y() + radius; ++y) {
+        for (int x = p.x() - radius; x <= p.x() + radius; ++x) {
+            if (img.rect().contains(x, y) && !near(img.pixel(x, y), Qt::black, 20))
+                ++n;
+        }
+    }
+    return n;
+}
+
+void wheel(QWidget *w, const QPoint &pos, int delta)
+{
+    QWheelEvent e(QPointF(pos), QPointF(w->mapToGlobal(pos)), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+class TstEqWin : public QObject
+{
+    Q_OBJECT
+
+    QByteArray factory; // the amplifier's record and tail after the first load
+    std::unique_ptr<eqwin> graph;
+
+    // A fresh model (channel 0 selected, EQ set {0}) and a graph on black at the design size.
+    eqwin *makeGraph(QSize size = QSize(1170, 200))
+    {
+        graph.reset();
+        freshModel(this);
+        graph = std::make_unique<eqwin>();
+        QPalette pal = graph->palette();
+        pal.setColor(QPalette::Window, Qt::black);
+        graph->setPalette(pal);
+        graph->setAutoFillBackground(true);
+        graph->resize(size);
+        graph->show();
+        if (!QTest::qWaitForWindowExposed(graph.get()))
+            return nullptr;
+        QTest::qWait(20);
+        return graph.get();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(startDevice(this));
+        factory = ampRecord();
+    }
+
+    void init()
+    {
+        // The output-count cases run in a row and keep their count from one to the next.
+        if (QTest::currentTestFunction() != QLatin1String("outputCounts") && DevManager::instance()->outputCount() != 16)
+            QVERIFY(reloadDevice(16));
+        QVERIFY(restoreRecord(factory));
+        CurveManager::instance()->setCurvesVisable(flags(false));
+        CurveManager::instance()->setFocusId(0);
+        EqCurve::setClock(&fakeClock);
+        g_now = 1000000;
+    }
+
+    void cleanup()
+    {
+        EqCurve::setClock(nullptr);
+        graph.reset();
+        SysManager::xRatio = SysManager::yRatio = SysManager::fontRatio = 1.0;
+        QVERIFY(settle());
+    }
+
+    // ---- pure mappings ----
+
+    void scaleGeometry_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<double>("xRatio");
+        QTest::addColumn<QLine>("tick15");
+        QTest::addColumn<QLine>("shortTick");
+        QTest::addColumn<QLine>("bottomAxis");
+        QTest::addColumn<QLine>("leftAxis");
+        QTest::addColumn<QLine>("tick1000");
+        QTest::addColumn<QRect>("label15");
+        QTest::addColumn<QRect>("labelMinus20");
+        QTest::addColumn<QRect>("label1000");
+        // Design: dbStep 22.857, plot 1088.1 wide; 1000 Hz at 598.3.
+        QTest::newRow("design") << 1170 << 200 << 1.0 << QLine(-3, -68, -13, -68) << QLine(-3, -59, -7, -59)
+                                << QLine(0, 91, 1088, 91) << QLine(-3, -68, -3, 91) << QLine(598, 91, 598, 95)
+                                << QRect(-40, -73, 25, 9) << QRect(-40, 86, 25, 9) << QRect(538, 99, 120, 12);
+        // 1.5 times: dbStep 34.286, plot 1632.15 wide; 1000 Hz at 895.4.
+        QTest::newRow("1.5") << 1755 << 300 << 1.5 << QLine(-3, -102, -13, -102) << QLine(-3, -89, -7, -89)
+                             << QLine(0, 137, 1632, 137) << QLine(-3, -102, -3, 137) << QLine(895, 137, 895, 141)
+                             << QRect(-60, -109, 37, 13) << QRect(-60, 130, 37, 13) << QRect(835, 145, 120, 12);
+        // Wider only: the dB steps keep the design's height, the labels take the x ratio.
+        QTest::newRow("x 1.5, y 1") << 1755 << 200 << 1.5 << QLine(-3, -68, -13, -68) << QLine(-3, -59, -7, -59)
+                                    << QLine(0, 91, 1632, 91) << QLine(-3, -68, -3, 91) << QLine(895, 91, 895, 95)
+                                    << QRect(-60, -73, 37, 9) << QRect(-60, 86, 37, 9) << QRect(835, 99, 120, 12);
+    }
+
+    void scaleGeometry()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(double, xRatio);
+        EqAxisMapper m;
+        m.setGeometry(float(width), float(height));
+        const EqScaleGeometry g = eqScaleGeometry(m, xRatio);
+        // 8 long ticks, 7 x 4 short ones, 2 axes, 31 frequency ticks; 8 dB and 31 Hz labels.
+        QCOMPARE(g.lines.size(), 69);
+        QCOMPARE(g.labels.size(), 39);
+        for (const char *col : {"tick15", "shortTick", "bottomAxis", "leftAxis", "tick1000"}) {
+            const QLine line = *static_cast<QLine *>(QTest::qData(col, qMetaTypeId<QLine>()));
+            QVERIFY2(g.lines.contains(line), col);
+        }
+        auto labelRect = [&](const QString &text) {
+            for (const auto &l : g.labels) {
+                if (l.text == text)
+                    return l.rect;
+            }
+            return QRect();
+        };
+        QTEST(labelRect("15dB"), "label15");
+        QTEST(labelRect("-20dB"), "labelMinus20");
+        QTEST(labelRect("1000"), "label1000");
+        QCOMPARE(g.labels.first().text, QString("15dB"));
+        QCOMPARE(g.labels.at(7).text, QString("-20dB"));
+        QCOMPARE(g.labels.at(8).text, QString("20"));
+        QCOMPARE(g.labels.last().text, QString("20000"));
+        QCOMPARE(g.labels.last().flags, int(Qt::AlignCenter));
+        QCOMPARE(g.labels.first().flags, int(Qt::AlignRight | Qt::AlignVCenter));
+    }
+
+    void wheelNotches_data()
+    {
+        QTest::addColumn<QList<int>>("deltas");
+        QTest::addColumn<QList<int>>("notches");
+        QTest::addColumn<int>("pending");
+        QTest::newRow("mouse notch") << QList<int>{120} << QList<int>{1} << 0;
+        QTest::newRow("mouse notch back") << QList<int>{-120} << QList<int>{-1} << 0;
+        QTest::newRow("two notches at once") << QList<int>{240} << QList<int>{2} << 0;
+        QTest::newRow("touchpad 15s") << QList<int>{15, 15, 15, 15, 15, 15, 15, 15, 15}
+                                      << QList<int>{0, 0, 0, 0, 0, 0, 0, 1, 0} << 15;
+        QTest::newRow("touchpad 40s") << QList<int>{40, 40, 40, 40} << QList<int>{0, 0, 1, 0} << 40;
+        QTest::newRow("remainder carried") << QList<int>{130, 110} << QList<int>{1, 1} << 0;
+        QTest::newRow("reversal drops pending") << QList<int>{100, -30} << QList<int>{0, 0} << -30;
+        QTest::newRow("reversal back") << QList<int>{-100, 60, 60} << QList<int>{0, 0, 1} << 0;
+    }
+
+    void wheelNotches()
+    {
+        QFETCH(QList<int>, deltas);
+        QFETCH(QList<int>, notches);
+        int pending = 0;
+        QList<int> got;
+        for (int d : deltas)
+            got << takeWheelNotches(&pending, d);
+        QCOMPARE(got, notches);
+        QTEST(pending, "pending");
+    }
+
+    void paintOrder_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QVector<int>>("order");
+        QTest::newRow("16, first selected") << 16 << 0
+                                            << QVector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
+        QTest::newRow("12, selected beyond") << 12 << 14 << QVector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14};
+        QTest::newRow("no outputs") << 0 << 3 << QVector<int>{3};
+        QTest::newRow("20 outputs") << 20 << 5
+                                    << QVector<int>{0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 5};
+        QTest::newRow("no selection") << 3 << -1 << QVector<int>{0, 1, 2};
+        QTest::newRow("selection out of room") << 2 << 16 << QVector<int>{0, 1};
+    }
+
+    void paintOrder()
+    {
+        QFETCH(int, count);
+        QFETCH(int, current);
+        QTEST(curvePaintOrder(count, current), "order");
+    }
+
+    // ---- the widget ----
+
+    void resizeScales_data()
+    {
+        QTest::addColumn<double>("xr");
+        QTest::addColumn<double>("yr");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<float>("x0");
+        QTest::addColumn<float>("y0");
+        QTest::addColumn<float>("plotWidth");
+        QTest::addColumn<float>("dbStep");
+        QTest::addColumn<int>("fontPixels");
+        QTest::addColumn<int>("eqSide");
+        QTest::addColumn<int>("filterSide");
+        QTest::newRow("design") << 1.0 << 1.0 << QSize(1170, 200) << 40.95f << 88.5714f << 1088.1f << 22.8571f << 8
+                                << 11 << 7;
+        QTest::newRow("1.5") << 1.5 << 1.5 << QSize(1755, 300) << 61.425f << 132.857f << 1632.15f << 34.2857f << 12
+                             << 16 << 10;
+        QTest::newRow("x 1.5, y 1") << 1.5 << 1.0 << QSize(1755, 200) << 61.425f << 88.5714f << 1632.15f << 22.8571f
+                                    << 8 << 11 << 7;
+    }
+
+    void resizeScales()
+    {
+        QFETCH(double, xr);
+        QFETCH(double, yr);
+        QFETCH(QSize, size);
+        SysManager::xRatio = xr;
+        SysManager::yRatio = yr;
+        SysManager::fontRatio = qMin(xr, yr);
+        eqwin *g = makeGraph(size);
+        QVERIFY(g);
+        QFETCH(float, x0);
+        QFETCH(float, y0);
+        QFETCH(float, plotWidth);
+        QFETCH(float, dbStep);
+        QVERIFY(qAbs(mapper().x0 - x0) < 0.01f);
+        QVERIFY(qAbs(mapper().y0 - y0) < 0.01f);
+        QVERIFY(qAbs(mapper().plotWidth - plotWidth) < 0.01f);
+        QVERIFY(qAbs(mapper().dbStep - dbStep) < 0.01f);
+        QTEST(g->font().pixelSize(), "fontPixels");
+        QTEST(g->curve(0)->handleRect(17).width(), "eqSide");
+        QTEST(g->curve(0)->handleRect(31).width(), "filterSide");
+        QCOMPARE(g->curve(0)->polyline().size(), int(plotWidth));
+    }
+
+    // A drag of a handle, sent as real mouse events: what the model and the amplifier hold after
+    // each throttled send and after the release, and what the graph shows.
+    void drag_data()
+    {
+        QTest::addColumn<int>("band");
+        QTest::addColumn<QList<int>>("pauses"); // ms before each of the 12 moves
+        QTest::addColumn<QList<int>>("sentMoves");
+        const QList<int> fast{10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
+        QList<int> paused = fast;
+        paused[3] = 400;
+        QTest::newRow("peaking, fast") << 17 << fast << QList<int>{1, 6, 11};
+        QTest::newRow("peaking, pause before move 4") << 17 << paused << QList<int>{1, 4, 9};
+        QTest::newRow("high-pass") << 31 << fast << QList<int>{1, 6, 11};
+        QTest::newRow("low-pass") << 32 << fast << QList<int>{1, 6, 11};
+    }
+
+    void drag()
+    {
+        QFETCH(int, band);
+        QFETCH(QList<int>, pauses);
+        QFETCH(QList<int>, sentMoves);
+        const bool crossover = band > 30;
+        if (band == 31)
+            setBand(0, 31, 4, 80, -3, 0.707107);
+        else if (band == 32)
+            setBand(0, 32, 4, 8000, -3, 0.707107);
+        else
+            setBand(0, band, 1, 1000, 3, 2.0);
+        QVERIFY(settle());
+        CurveManager::instance()->setCurveVisable(0, true);
+        eqwin *g = makeGraph();
+        QVERIFY(g);
+        QWindow *win = g->windowHandle();
+
+        const QPoint start = handleOf(*g, 0, band);
+        sim::Control::clearTranscript();
+        QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, toWidget(start));
+        QCOMPARE(g->selectedBand(), band);
+        QVector<QPoint> moves;
+        // Rightwards and downwards; the low-pass goes left so it stays below 20 kHz.
+        const QPoint step(crossover && band == 32 ? -7 : 7, -2);
+        for (int i = 1; i <= 12; ++i) {
+            g_now += pauses.at(i - 1);
+            moves << start + step * i;
+            QTest::mouseMove(win, toWidget(moves.last()));
+        }
+        QVERIFY(settle());
+        // The release lands 20 pixels below the last move.
+        const QPoint release = moves.last() + QPoint(0, -20);
+        g_now += 10;
+        QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, toWidget(release));
+        QCOMPARE(g->selectedBand(), -1);
+        QVERIFY(settle());
+
+        auto freqAt = [](const QPoint &p) { return qBound(20, int(mapper().xToFreq(float(p.x()))), 20000); };
+        auto gainAt = [&](const QPoint &p) {
+            return crossover ? -3.0 : qBound(-12.0, double(p.y() * 5.0f / mapper().dbStep), 12.0);
+        };
+        QVector<QPoint> expected;
+        for (int m : sentMoves)
+            expected << moves.at(m - 1);
+        expected << release;
+        std::vector<EqWire> sent;
+        for (const EqWire &w : receivedBands()) {
+            if (w.chn == 0 && w.band == band)
+                sent.push_back(w);
+        }
+        QCOMPARE(int(sent.size()), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            QCOMPARE(int(sent[size_t(i)].freq), freqAt(expected.at(i)));
+            QVERIFY2(qAbs(sent[size_t(i)].gain - gainAt(expected.at(i))) < 1e-3, qPrintable(QString::number(i)));
+        }
+
+        // The amplifier holds what the model holds, and the graph shows it.
+        DataManager *model = DataManager::instance();
+        QCOMPARE(model->eqFreq(0, band), freqAt(release));
+        QVERIFY(qAbs(model->eqGain(0, band) - gainAt(release)) < 1e-3);
+        QCOMPARE(int(ampBand(0, band, 1)), model->eqFreq(0, band));
+        QVERIFY(qAbs(ampBand(0, band, 2) - model->eqGain(0, band)) < 1e-4);
+        const EqCurvePoint *p = g->curve(0)->point(band);
+        QCOMPARE(p->handleX(), mapper().freqToX(ampBand(0, band, 1)));
+        QCOMPARE(p->handleY(), mapper().dbToY(ampBand(0, band, 2)));
+
+        if (!crossover) {
+            // The screen shows the release point, not the last move, 20 pixels above it.
+            QTRY_VERIFY(nonBlack(onScreen(g), toWidget(handleOf(*g, 0, band))) > 0);
+            const QPoint last(handleOf(*g, 0, band).x(), int(mapper().dbToY(float(gainAt(moves.last())))));
+            QCOMPARE(nonBlack(onScreen(g), toWidget(last)), 0);
+        }
+    }
+
+    void wheel_data()
+    {
+        QTest::addColumn<int>("band");
+        QTest::addColumn<double>("start"); // Q, or the slope index of a crossover
+        QTest::addColumn<QList<int>>("deltas");
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<int>("commands");
+        QTest::newRow("Q, notch") << 17 << 2.0 << QList<int>{120} << 2.1 << 1;
+        QTest::newRow("Q, notch back") << 17 << 2.0 << QList<int>{-120} << 1.9 << 1;
+        QTest::newRow("Q, two notches") << 17 << 2.0 << QList<int>{240} << 2.2 << 1;
+        QTest::newRow("Q, touchpad 15 x 8") << 17 << 2.0 << QList<int>{15, 15, 15, 15, 15, 15, 15, 15} << 2.1 << 1;
+        QTest::newRow("Q, touchpad 40 x 3") << 17 << 2.0 << QList<int>{40, 40, 40} << 2.1 << 1;
+        QTest::newRow("Q, half notch") << 17 << 2.0 << QList<int>{60} << 2.0 << 0;
+        QTest::newRow("slope, notch lowers") << 31 << 4.0 << QList<int>{120} << 3.0 << 1;
+        QTest::newRow("slope, notch back raises") << 31 << 4.0 << QList<int>{-120} << 5.0 << 1;
+        QTest::newRow("slope, touchpad 15 keeps") << 31 << 4.0 << QList<int>{15} << 4.0 << 0;
+        QTest::newRow("slope, touchpad 15 x 8") << 31 << 4.0 << QList<int>{15, 15, 15, 15, 15, 15, 15, 15} << 3.0
+                                                << 1;
+        // -1: whether the unchanged slope goes out again is the device's business.
+        QTest::newRow("slope 1 stays on") << 32 << 1.0 << QList<int>{120} << 1.0 << -1;
+        QTest::newRow("slope 8 stays") << 32 << 8.0 << QList<int>{-120} << 8.0 << -1;
+    }
+
+    void wheel()
+    {
+        QFETCH(int, band);
+        QFETCH(double, start);
+        QFETCH(QList<int>, deltas);
+        QFETCH(double, expected);
+        if (band == 31)
+            setBand(0, 31, start, 80, -3, 0.707107);
+        else if (band == 32)
+            setBand(0, 32, start, 8000, -3, 0.707107);
+        else
+            setBand(0, band, 1, 1000, 3, start);
+        QVERIFY(settle());
+        CurveManager::instance()->setCurveVisable(0, true);
+        eqwin *g = makeGraph();
+        QVERIFY(g);
+        sim::Control::clearTranscript();
+        const QPoint at = toWidget(handleOf(*g, 0, band));
+        for (int d : deltas)
+            ::wheel(g, at, d);
+        QVERIFY(settle());
+        const bool crossover = band > 30;
+        DataManager *model = DataManager::instance();
+        const double value = crossover ? model->eqEnabled(0, band) : model->eqQ(0, band);
+        QVERIFY2(qAbs(value - expected) < 1e-4, qPrintable(QString::number(value)));
+        QVERIFY(qAbs(ampBand(0, band, crossover ? 0 : 3) - expected) < 1e-4);
+        int sent = 0;
+        for (const EqWire &w : receivedBands())
+            sent += w.chn == 0 && w.band == band;
+        QFETCH(int, commands);
+        if (commands >= 0)
+            QCOMPARE(sent, commands);
+    }
+
+    void pressOutsideAndMoveWithoutButton()
+    {
+        setBand(0, 17, 1, 1000, 3, 2.0);
+        QVERIFY(settle());
+        eqwin *g = makeGraph();
+        QVERIFY(g);
+        QWindow *win = g->windowHandle();
+        const QPoint handle = toWidget(handleOf(*g, 0, 17));
+        const int handleX = handleOf(*g, 0, 17).x();
+
+        QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, handle);
+        QCOMPARE(g->selectedBand(), 17);
+        QCOMPARE(CurveManager::instance()->focusId(), 17);
+        QCOMPARE(g->curve(0)->selectedHandle(), 17);
+        QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, handle);
+        QVERIFY(settle());
+        // A press and release without a move writes the release point.
+        const int freq = DataManager::instance()->eqFreq(0, 17);
+        QCOMPARE(freq, qBound(20, int(mapper().xToFreq(float(handleX))), 20000));
+
+        // Far from every handle: nothing selected, no focus, no ring.
+        QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, widgetOf(300, 12));
+        QCOMPARE(g->selectedBand(), -1);
+        QCOMPARE(CurveManager::instance()->focusId(), -1);
+        QCOMPARE(g->curve(0)->selectedHandle(), -1);
+        QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, widgetOf(300, 12));
+
+        // A move without the button ends a grab and writes nothing.
+        QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, handle);
+        QVERIFY(settle());
+        sim::Control::clearTranscript();
+        QMouseEvent move(QEvent::MouseMove, handle + QPoint(30, 0), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(g, &move);
+        QCOMPARE(g->selectedBand(), -1);
+        QMouseEvent release(QEvent::MouseButtonRelease, handle + QPoint(30, 0), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(g, &release);
+        QVERIFY(settle());
+        QVERIFY(receivedBands().empty());
+        QCOMPARE(DataManager::instance()->eqFreq(0, 17), freq);
+    }
+
+    // Changes that reach every curve repaint the graph without the user touching it.
+    void repaintsWithoutTouch_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<float>("freq");
+        QTest::addColumn<float>("db");
+        QTest::addColumn<bool>("before");
+        // A peak of +10 dB at 1000 Hz loaded from the amplifier.
+        QTest::newRow("record load") << "load" << 1000.0f << 10.0f << false;
+        // Channel 0's high-pass goes to 4000 Hz: 225 Hz (between two handles) falls below the plot.
+        QTest::newRow("quick preset") << "preset" << 225.0f << 0.0f << true;
+        // A high-pass at 4000 Hz taken off by the reset of all outputs.
+        QTest::newRow("reset of all outputs") << "reset" << 225.0f << 0.0f << false;
+    }
+
+    void repaintsWithoutTouch()
+    {
+        QFETCH(QString, change);
+        QFETCH(float, freq);
+        QFETCH(float, db);
+        QFETCH(bool, before);
+        if (change == "reset") {
+            setBand(0, 31, 4, 4000, -3, 0.707107);
+            QVERIFY(settle());
+        }
+        CurveManager::instance()->setCurveVisable(0, true);
+        eqwin *g = makeGraph();
+        QVERIFY(g);
+        const QColor colour = chnColor(0);
+        const QPoint probe = widgetOf(freq, db);
+        QCOMPARE(pixelsOf(onScreen(g), probe, colour) > 0, before);
+
+        if (change == "load") {
+            setAmpBand(0, 17, 1, 1000, 10, 2.0);
+            QVERIFY(loadRecord());
+        } else if (change == "preset") {
+            DataManager::instance()->applyQuickPreset(1);
+        } else {
+            DataManager::instance()->resetAllOutputs();
+        }
+        QTRY_COMPARE(pixelsOf(onScreen(g), probe, colour) > 0, !before);
+    }
+
+    // Output counts the graph has no room for, or fewer than its curves.
+    void outputCounts_data()
+    {
+        QTest::addColumn<int>("outputs");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("probed");
+        QTest::addColumn<bool>("painted");
+        QTest::addColumn<float>("db"); // where the probed curve lies at 1120 Hz
+        // Beyond the output count the device reads a channel as flat.
+        QTest::newRow("12, channel 13 not selected") << 12 << 0 << 13 << false << 0.0f;
+        QTest::newRow("12, channel 13 selected") << 12 << 13 << 13 << true << 0.0f;
+        QTest::newRow("12, channel 11") << 12 << 0 << 11 << true << 9.0f;
+        QTest::newRow("0, channel 2 selected") << 0 << 2 << 2 << true << 0.0f;
+        QTest::newRow("0, channel 1 not selected") << 0 << 2 << 1 << false << 0.0f;
+        QTest::newRow("20, channel 15") << 20 << 0 << 15 << true << 9.0f;
+        QTest::newRow("20, channel 15 selected") << 20 << 15 << 15 << true << 9.0f;
+    }
+
+    void outputCounts()
+    {
+        QFETCH(int, outputs);
+        QFETCH(int, selected);
+        QFETCH(int, probed);
+        QFETCH(bool, painted);
+        if (DevManager::instance()->outputCount() != outputs)
+            QVERIFY(reloadDevice(outputs));
+        // A peak on the probed channel only.
+        setAmpBand(probed, 17, 1, 1000, 10, 2.0);
+        QVERIFY(loadRecord());
+        CurveManager::instance()->setCurvesVisable(flags());
+        eqwin *g = makeGraph();
+        QVERIFY(g);
+        DataManager::instance()->selectChannel(selected);
+        QCOMPARE(g->getCurrentChannel(), selected);
+
+        // The user's handling on the selected curve goes through whatever the count.
+        QWindow *win = g->windowHandle();
+        const QPoint handle = toWidget(handleOf(*g, selected, 10));
+        QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, handle);
+        QTest::mouseMove(win, handle + QPoint(5, 5));
+        QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, handle + QPoint(5, 5));
+        ::wheel(g, handle, 120);
+        g->resize(1000, 180);
+        g->resize(1170, 200);
+        QVERIFY(settle());
+        QTest::qWait(20);
+        QFETCH(float, db);
+        QCOMPARE(pixelsOf(onScreen(g), widgetOf(1120, db), chnColor(probed), 4) > 0, painted);
+    }
+};
+
+DSP_TEST_MAIN(TstEqWin)
+#include "tst_eqwin.moc"
