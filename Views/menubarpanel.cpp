@@ -33,6 +33,8 @@ QPointer<QMenu> g_languageMenu;
 // The menu bars whose slots the shared menus' entries reach.
 QPointer<MenuBarPanel> g_saveFileOwner;
 QPointer<MenuBarPanel> g_settingsOwner;
+// Every live menu bar, oldest first.
+QList<MenuBarPanel *> g_panels;
 
 QFont menuFont()
 {
@@ -214,6 +216,7 @@ MenuBarPanel::MenuBarPanel(QWidget *parent)
     connect(mixerBtn, SIGNAL(clicked()), this, SLOT(doMixerBtnClicked()));
     connect(sourceGroup, SIGNAL(buttonClicked(int)), this, SLOT(doSourceBtnClicked(int)));
 
+    g_panels.append(this);
     resizeContents();
     syncDisplay();
     fillSaveFileMenu();
@@ -222,7 +225,14 @@ MenuBarPanel::MenuBarPanel(QWidget *parent)
     settingsBtn->setMenu(settingsMenu());
 }
 
-MenuBarPanel::~MenuBarPanel() = default;
+MenuBarPanel::~MenuBarPanel()
+{
+    g_panels.removeAll(this);
+    // The shared menus would lose their commands with this panel: another one takes them over.
+    const bool owned = g_saveFileOwner == this || g_settingsOwner == this;
+    if (owned && !g_panels.isEmpty())
+        g_panels.last()->loadLanguage();
+}
 
 QMenu *MenuBarPanel::saveFileMenu()
 {

@@ -14,6 +14,8 @@
 #     --click  click at a design-size point of the window (scaled with it) before the grab, to
 #              open a menu or a window; may be given more than once
 #     --keys   type TEXT into the window before the grab (e.g. the diagnostic word)
+#     --open   open a window through the menu bar before the grab: router (INPUT MIXER),
+#              noisegate or about (their SETTINGS entries)
 # Exits non-zero when the window or the load never came.
 #
 # Single panels (--panels): renders each built panel and control offscreen on its own, for
@@ -40,8 +42,8 @@ fi
 # ---- inside Xvfb ------------------------------------------------------------------------------
 if [ "${1:-}" = "--inside-xvfb" ]; then
   shift
-  out=$1 pid=$2 width=$3 height=$4 lang=$5 keys=$6
-  shift 6
+  out=$1 pid=$2 width=$3 height=$4 lang=$5 keys=$6 open=$7
+  shift 7
   clicks=("$@")
   work=$(mktemp -d)
   app=""
@@ -133,16 +135,46 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
     xdotool mousemove --window "$wid" "$x" "$y" click 1
     sleep 0.5
   done
+  # The menu bar's buttons at their design-size centres; a SETTINGS entry is reached with the
+  # keyboard (its position in the menu depends on the font).
+  click_design() {
+    xdotool mousemove --window "$wid" $(( $1 * width / 1244 )) $(( $2 * height / 860 )) click 1
+    sleep 0.5
+  }
+  settings_entry() {
+    click_design 1179 53
+    for _ in $(seq 1 "$1"); do xdotool key Down; sleep 0.05; done
+    xdotool key Return
+    sleep 0.5
+  }
+  case "$open" in
+    router) click_design 969 53 ;;
+    noisegate) settings_entry 6 ;;
+    about) settings_entry 7 ;;
+  esac
   wait_quiet
   eval "$(xdotool getwindowgeometry --shell "$wid")"
+  gx=$X gy=$Y gx2=$((X + WIDTH)) gy2=$((Y + HEIGHT))
+  # An opened window is grabbed together with the main window: the rectangle holding both.
+  if [ -n "$open" ]; then
+    for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null || true); do
+      [ "$w" = "$wid" ] && continue
+      eval "$(xdotool getwindowgeometry --shell "$w")"
+      [ "$WIDTH" -gt 50 ] && [ "$HEIGHT" -gt 50 ] || continue
+      [ "$X" -lt "$gx" ] && gx=$X
+      [ "$Y" -lt "$gy" ] && gy=$Y
+      [ $((X + WIDTH)) -gt "$gx2" ] && gx2=$((X + WIDTH))
+      [ $((Y + HEIGHT)) -gt "$gy2" ] && gy2=$((Y + HEIGHT))
+    done
+  fi
   mkdir -p "$(dirname "$out")"
-  XDG_RUNTIME_DIR="$work/runtime" "$build/tests/grabwindow" "$X" "$Y" "$WIDTH" "$HEIGHT" "$out"
+  XDG_RUNTIME_DIR="$work/runtime" "$build/tests/grabwindow" "$gx" "$gy" $((gx2 - gx)) $((gy2 - gy)) "$out"
   echo "$out"
   exit 0
 fi
 
 # ---- options ----------------------------------------------------------------------------------
-out="" pid=0x0103 width=1244 height=860 lang=0 keys=""
+out="" pid=0x0103 width=1244 height=860 lang=0 keys="" open=""
 clicks=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -154,11 +186,13 @@ while [ $# -gt 0 ]; do
     --lang) lang=$2; shift 2 ;;
     --click) clicks+=("$2"); shift 2 ;;
     --keys) keys=$2; shift 2 ;;
-    -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
+    --open) open=$2; shift 2 ;;
+    -h|--help) sed -n '2,28p' "$0"; exit 0 ;;
     *) echo "screenshot: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
 done
 case "$pid" in none|0x0101|0x0102|0x0103) ;; *) echo "screenshot: --pid takes 0x0101, 0x0102, 0x0103 or none" >&2; exit 2 ;; esac
+case "$open" in ""|router|noisegate|about) ;; *) echo "screenshot: --open takes router, noisegate or about" >&2; exit 2 ;; esac
 [[ "$width" =~ ^[0-9]+$ && "$height" =~ ^[0-9]+$ && "$width" -gt 0 && "$height" -gt 0 ]] ||
   { echo "screenshot: bad window size ${width}x${height}" >&2; exit 2; }
 [ -n "$out" ] || out="$top/shots/window-$pid-${width}x${height}-lang$lang.png"
@@ -169,4 +203,4 @@ prepare_build KorvaneDsp simamp_preload grabwindow
 screen_w=$(( width > 1920 ? width + 64 : 1984 ))
 screen_h=$(( height > 1340 ? height + 64 : 1404 ))
 exec xvfb-run -a -s "-screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp" \
-  "$0" --inside-xvfb "$out" "$pid" "$width" "$height" "$lang" "$keys" "${clicks[@]}"
+  "$0" --inside-xvfb "$out" "$pid" "$width" "$height" "$lang" "$keys" "$open" "${clicks[@]}"

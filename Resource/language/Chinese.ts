@@ -1428,4 +1428,111 @@
         <translation>OTG</translation>
     </message>
 </context>
+<context>
+    <name>MenuBarPanel</name>
+    <message>
+        <source>HI IN</source>
+        <translation>高电平</translation>
+    </message>
+    <message>
+        <source>LOW IN</source>
+        <translation>低电平</translation>
+    </message>
+    <message>
+        <source>AUX</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>BT</source>
+        <translation>蓝牙</translation>
+    </message>
+    <message>
+        <source>SPDIF</source>
+        <translation>SPDIF</translation>
+    </message>
+    <message>
+        <source>DSD</source>
+        <translation>DSD</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
+    </message>
+    <message>
+        <source>MAIN SOURCE</source>
+        <translation>主音源</translation>
+    </message>
+    <message>
+        <source>DISCONNECT</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
+        <source>CONNECTED</source>
+        <translation>已连接</translation>
+    </message>
+    <message>
+        <source>INPUT MIXER</source>
+        <translation>输入混音</translation>
+    </message>
+    <message>
+        <source>SAVE FILE</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>SETTINGS</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Load Default Scene</source>
+        <translation>加载默认场景</translation>
+    </message>
+    <message>
+        <source>Save As Default Scene</source>
+        <translation>设为默认场景</translation>
+    </message>
+    <message>
+        <source>Delete Default Scene</source>
+        <translation>删除默认场景</translation>
+    </message>
+    <message>
+        <source>Load Preset From File</source>
+        <translation>从文件加载预设</translation>
+    </message>
+    <message>
+        <source>Save Preset To File</source>
+        <translation>保存预设到文件</translation>
+    </message>
+    <message>
+        <source>Firmware Upgrade</source>
+        <translation>固件升级</translation>
+    </message>
+    <message>
+        <source>Remote Firmware Upgrade</source>
+        <translation>遥控器固件升级</translation>
+    </message>
+    <message>
+        <source>Remout</source>
+        <translation>遥控延时</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Factory Reset</source>
+        <translation>恢复出厂设置</translation>
+    </message>
+    <message>
+        <source>Noise Gate</source>
+        <translation>噪声门</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+</context>
 </TS>

@@ -1428,4 +1428,111 @@
         <translation>OTG</translation>
     </message>
 </context>
+<context>
+    <name>MenuBarPanel</name>
+    <message>
+        <source>HI IN</source>
+        <translation>HI IN</translation>
+    </message>
+    <message>
+        <source>LOW IN</source>
+        <translation>LOW IN</translation>
+    </message>
+    <message>
+        <source>AUX</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>BT</source>
+        <translation>BT</translation>
+    </message>
+    <message>
+        <source>SPDIF</source>
+        <translation>SPDIF</translation>
+    </message>
+    <message>
+        <source>DSD</source>
+        <translation>DSD</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>OTG</source>
+        <translation>OTG</translation>
+    </message>
+    <message>
+        <source>MAIN SOURCE</source>
+        <translation>HAUPTQUELLE</translation>
+    </message>
+    <message>
+        <source>DISCONNECT</source>
+        <translation>GETRENNT</translation>
+    </message>
+    <message>
+        <source>CONNECTED</source>
+        <translation>VERBUNDEN</translation>
+    </message>
+    <message>
+        <source>INPUT MIXER</source>
+        <translation>MIXER</translation>
+    </message>
+    <message>
+        <source>SAVE FILE</source>
+        <translation>DATEI</translation>
+    </message>
+    <message>
+        <source>SETTINGS</source>
+        <translation>OPTIONEN</translation>
+    </message>
+    <message>
+        <source>Load Default Scene</source>
+        <translation>Standardszene laden</translation>
+    </message>
+    <message>
+        <source>Save As Default Scene</source>
+        <translation>Als Standardszene speichern</translation>
+    </message>
+    <message>
+        <source>Delete Default Scene</source>
+        <translation>Standardszene löschen</translation>
+    </message>
+    <message>
+        <source>Load Preset From File</source>
+        <translation>Preset aus Datei laden</translation>
+    </message>
+    <message>
+        <source>Save Preset To File</source>
+        <translation>Preset in Datei speichern</translation>
+    </message>
+    <message>
+        <source>Firmware Upgrade</source>
+        <translation>Firmware-Update</translation>
+    </message>
+    <message>
+        <source>Remote Firmware Upgrade</source>
+        <translation>Firmware-Update der Fernbedienung</translation>
+    </message>
+    <message>
+        <source>Remout</source>
+        <translation>Fernbedienungsverzögerung</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Factory Reset</source>
+        <translation>Werkseinstellungen</translation>
+    </message>
+    <message>
+        <source>Noise Gate</source>
+        <translation>Rauschsperre</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+</context>
 </TS>

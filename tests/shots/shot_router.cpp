@@ -4,6 +4,8 @@
 #include "mainwindow.h"
 #include "routerpanel.h"
 
+#include <QVariant>
+
 DSP_SHOT(router, "router-window", QSize(), [] {
     RouterPanel::showWindow();
     QWidget *w = RouterPanel::instance()->window();
