@@ -265,8 +265,10 @@ private slots:
             if (translated(tr, m).isEmpty())
                 missing << m.context + QStringLiteral(": \"") + m.source + u'"';
         }
-        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 untranslated:\n").arg(missing.size())
-                                               + missing.join(u'\n')));
+        // One line each: the failure message itself would be cut short.
+        for (const QString &text : qAsConst(missing))
+            qWarning().noquote() << "untranslated" << text;
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 untranslated").arg(missing.size())));
     }
 
     void exemptTextsStay_data()
@@ -326,7 +328,9 @@ private slots:
                 changed << m.context + QStringLiteral(": \"") + m.source + QStringLiteral("\" -> \"")
                                + shown + u'"';
         }
-        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(u'\n')));
+        for (const QString &text : qAsConst(changed))
+            qWarning().noquote() << "changed" << text;
+        QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("%1 changed").arg(changed.size())));
     }
 };
 
