@@ -82,7 +82,10 @@ SceneFileSelctor::SceneFileSelctor(int sceneIndex, QWidget *parent)
             rows[i].lookupBtn->hide();
         }
     }
-    selBtn->setVisible(sceneIndex == -1);
+    // Only hidden, never shown explicitly: an explicitly shown child loses its font when the
+    // body is placed in its dialog under the application style sheet.
+    if (sceneIndex != -1)
+        selBtn->hide();
 
     layoutRows();
 }

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtEndian>
 
 #include <memory>
@@ -143,6 +144,9 @@ private slots:
         DSPDevice::registerDevice(1, large.get());
         DSPDevice::setCurrentDevice(large.get());
         DataManager::createInstance(this);
+        // The program's look: the style sheets and the base font, as start-up sets them.
+        SysManager::loadStyleSheet();
+        SysManager::initFont();
     }
     void init()
     {
@@ -340,6 +344,13 @@ private slots:
         QCOMPARE(sel->isVisible(), selButton);
         for (QLineEdit *e : picker->findChildren<QLineEdit *>())
             QVERIFY(!e->isEnabled());
+        // Every control keeps the scaled base font inside the frame.
+        for (QWidget *w : picker->findChildren<QWidget *>()) {
+            if (qobject_cast<QPushButton *>(w) || qobject_cast<QLabel *>(w) || qobject_cast<QLineEdit *>(w)) {
+                QCOMPARE(w->font().pixelSize(), 12);
+                QCOMPARE(w->font().family(), SysManager::appFont.family());
+            }
+        }
         dialog.hide();
     }
 
@@ -532,6 +543,22 @@ private slots:
         // So does one that changed family while the other family became current.
         DSPDevice::setCurrentDevice(small.get());
         QVERIFY(picker.selectedScenes().isEmpty());
+    }
+
+    // The pickers' texts in their own contexts, as built in the language then current.
+    void translatedTexts()
+    {
+        QTranslator german;
+        QVERIFY(german.load(QStringLiteral(":/Resource/language/German.qm")));
+        QVERIFY(qApp->installTranslator(&german));
+        large->flags = QVector<bool>(10, false);
+        SceneSelector selector(false);
+        SceneFileSelctor picker(-1);
+        qApp->removeTranslator(&german);
+        QCOMPARE(selector.findChild<ComboBox *>()->itemText(0), QStringLiteral("Keine"));
+        QVERIFY(buttonNamed(&selector, "Abbrechen"));
+        QVERIFY(buttonNamed(&picker, QStringLiteral("Szenendateien wählen ...")));
+        QVERIFY(buttonNamed(&picker, "Suchen ...", 9));
     }
 
     void fileAnswers_data()

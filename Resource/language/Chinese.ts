@@ -814,238 +814,25 @@
     </message>
 </context>
 <context>
-    <name>ChnParaSetPanel</name>
+    <name>MainWindow</name>
     <message>
-        <source>NULL</source>
-        <translation>无</translation>
-    </message>
-    <message>
-        <source>FL FULL</source>
-        <translation>左前全频</translation>
-    </message>
-    <message>
-        <source>FR FULL</source>
-        <translation>右前全频</translation>
-    </message>
-    <message>
-        <source>FL TW</source>
-        <translation>左前高音</translation>
-    </message>
-    <message>
-        <source>FR TW</source>
-        <translation>右前高音</translation>
-    </message>
-    <message>
-        <source>FL MR</source>
-        <translation>左前中音</translation>
-    </message>
-    <message>
-        <source>FR MR</source>
-        <translation>右前中音</translation>
-    </message>
-    <message>
-        <source>FL WF</source>
-        <translation>左前低音</translation>
-    </message>
-    <message>
-        <source>FR WF</source>
-        <translation>右前低音</translation>
-    </message>
-    <message>
-        <source>RL FULL</source>
-        <translation>左后全频</translation>
-    </message>
-    <message>
-        <source>RR FULL</source>
-        <translation>右后全频</translation>
-    </message>
-    <message>
-        <source>RL TW</source>
-        <translation>左后高音</translation>
-    </message>
-    <message>
-        <source>RR TW</source>
-        <translation>右后高音</translation>
-    </message>
-    <message>
-        <source>RL MR</source>
-        <translation>左后中音</translation>
-    </message>
-    <message>
-        <source>RR MR</source>
-        <translation>右后中音</translation>
-    </message>
-    <message>
-        <source>RL WF</source>
-        <translation>左后低音</translation>
-    </message>
-    <message>
-        <source>RR WF</source>
-        <translation>右后低音</translation>
-    </message>
-    <message>
-        <source>F CENTER FULL</source>
-        <translation>中置全频</translation>
-    </message>
-    <message>
-        <source>F CENTER TW</source>
-        <translation>中置高音</translation>
-    </message>
-    <message>
-        <source>F CENTER MR</source>
-        <translation>中置中音</translation>
-    </message>
-    <message>
-        <source>F CENTER WF</source>
-        <translation>中置低音</translation>
-    </message>
-    <message>
-        <source>ROUND L</source>
-        <translation>左环绕</translation>
-    </message>
-    <message>
-        <source>ROUND R</source>
-        <translation>右环绕</translation>
-    </message>
-    <message>
-        <source>D Piller L</source>
-        <translation>左D柱</translation>
-    </message>
-    <message>
-        <source>D Piller R</source>
-        <translation>右D柱</translation>
-    </message>
-    <message>
-        <source>SUB1</source>
-        <translation>超低音1</translation>
-    </message>
-    <message>
-        <source>SUB2</source>
-        <translation>超低音2</translation>
-    </message>
-    <message>
-        <source>SUB3</source>
-        <translation>超低音3</translation>
-    </message>
-    <message>
-        <source>SUB4</source>
-        <translation>超低音4</translation>
+        <source>Device mismatch...</source>
+        <translation>设备不匹配...</translation>
     </message>
 </context>
 <context>
-    <name>ChnParaSetTitle</name>
+    <name>WndTitleBar</name>
     <message>
-        <source>CH</source>
-        <translation>通道</translation>
+        <source>Diagnostic</source>
+        <translation>诊断</translation>
     </message>
     <message>
-        <source>VOLUME</source>
-        <translation>音量</translation>
+        <source>Save to scene ...</source>
+        <translation>保存到场景 ...</translation>
     </message>
     <message>
-        <source>CLIPE</source>
-        <translation>削波</translation>
-    </message>
-    <message>
-        <source>PHASE</source>
-        <translation>相位</translation>
-    </message>
-    <message>
-        <source>HPF</source>
-        <translation>高通</translation>
-    </message>
-    <message>
-        <source>SLOPE</source>
-        <translation>斜率</translation>
-    </message>
-    <message>
-        <source>LPF</source>
-        <translation>低通</translation>
-    </message>
-    <message>
-        <source>SPEAKER</source>
-        <translation>扬声器</translation>
-    </message>
-    <message>
-        <source>DELAY</source>
-        <translation>延时</translation>
-    </message>
-</context>
-<context>
-    <name>SpinBoxAndSlider</name>
-    <message>
-        <source>Form</source>
-        <translation>窗体</translation>
-    </message>
-</context>
-<context>
-    <name>InputMixWidget</name>
-    <message>
-        <source>Form</source>
-        <translation>窗体</translation>
-    </message>
-    <message>
-        <source>ON</source>
-        <translation>开</translation>
-    </message>
-    <message>
-        <source>OFF</source>
-        <translation>关</translation>
-    </message>
-</context>
-<context>
-    <name>InputChWidget</name>
-    <message>
-        <source>Form</source>
-        <translation>窗体</translation>
-    </message>
-    <message>
-        <source>INPUT CH</source>
-        <translation>输入通道</translation>
-    </message>
-    <message>
-        <source>ON</source>
-        <translation>开</translation>
-    </message>
-    <message>
-        <source>OFF</source>
-        <translation>关</translation>
-    </message>
-    <message>
-        <source>HIGH-IN</source>
-        <translation>高电平</translation>
-    </message>
-    <message>
-        <source>AUX </source>
-        <translation>AUX </translation>
-    </message>
-    <message>
-        <source>LOW-IN</source>
-        <translation>低电平</translation>
-    </message>
-    <message>
-        <source>BT </source>
-        <translation>蓝牙 </translation>
-    </message>
-    <message>
-        <source>SPD </source>
-        <translation>SPD </translation>
-    </message>
-    <message>
-        <source>DSD </source>
-        <translation>DSD </translation>
-    </message>
-    <message>
-        <source>USB </source>
-        <translation>USB </translation>
-    </message>
-    <message>
-        <source>LCH</source>
-        <translation>左</translation>
-    </message>
-    <message>
-        <source>RCH</source>
-        <translation>右</translation>
+        <source>The scene has not been saved. If you exit, you will lose the current scene data. Do you want to exit?</source>
+        <translation>场景尚未保存。如果退出，将丢失当前场景数据。确定要退出吗？</translation>
     </message>
 </context>
 <context>
@@ -1148,28 +935,6 @@
     <message>
         <source>Failed to read scene %1 !</source>
         <translation>读取场景 %1 失败！</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>Device mismatch...</source>
-        <translation>设备不匹配...</translation>
-    </message>
-</context>
-<context>
-    <name>WndTitleBar</name>
-    <message>
-        <source>Diagnostic</source>
-        <translation>诊断</translation>
-    </message>
-    <message>
-        <source>Save to scene ...</source>
-        <translation>保存到场景 ...</translation>
-    </message>
-    <message>
-        <source>The scene has not been saved. If you exit, you will lose the current scene data. Do you want to exit?</source>
-        <translation>场景尚未保存。如果退出，将丢失当前场景数据。确定要退出吗？</translation>
     </message>
 </context>
 <context>
@@ -1301,6 +1066,83 @@
     <message>
         <source>About</source>
         <translation>关于</translation>
+    </message>
+</context>
+<context>
+    <name>SpinBoxAndSlider</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>InputMixWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>关</translation>
+    </message>
+</context>
+<context>
+    <name>InputChWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>INPUT CH</source>
+        <translation>输入通道</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>HIGH-IN</source>
+        <translation>高电平</translation>
+    </message>
+    <message>
+        <source>AUX </source>
+        <translation>AUX </translation>
+    </message>
+    <message>
+        <source>LOW-IN</source>
+        <translation>低电平</translation>
+    </message>
+    <message>
+        <source>BT </source>
+        <translation>蓝牙 </translation>
+    </message>
+    <message>
+        <source>SPD </source>
+        <translation>SPD </translation>
+    </message>
+    <message>
+        <source>DSD </source>
+        <translation>DSD </translation>
+    </message>
+    <message>
+        <source>USB </source>
+        <translation>USB </translation>
+    </message>
+    <message>
+        <source>LCH</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>RCH</source>
+        <translation>右</translation>
     </message>
 </context>
 <context>
@@ -1533,6 +1375,357 @@
     <message>
         <source>About</source>
         <translation>关于</translation>
+    </message>
+</context>
+<context>
+    <name>ChnParaSetPanel</name>
+    <message>
+        <source>NULL</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>FL FULL</source>
+        <translation>左前全频</translation>
+    </message>
+    <message>
+        <source>FR FULL</source>
+        <translation>右前全频</translation>
+    </message>
+    <message>
+        <source>FL TW</source>
+        <translation>左前高音</translation>
+    </message>
+    <message>
+        <source>FR TW</source>
+        <translation>右前高音</translation>
+    </message>
+    <message>
+        <source>FL MR</source>
+        <translation>左前中音</translation>
+    </message>
+    <message>
+        <source>FR MR</source>
+        <translation>右前中音</translation>
+    </message>
+    <message>
+        <source>FL WF</source>
+        <translation>左前低音</translation>
+    </message>
+    <message>
+        <source>FR WF</source>
+        <translation>右前低音</translation>
+    </message>
+    <message>
+        <source>RL FULL</source>
+        <translation>左后全频</translation>
+    </message>
+    <message>
+        <source>RR FULL</source>
+        <translation>右后全频</translation>
+    </message>
+    <message>
+        <source>RL TW</source>
+        <translation>左后高音</translation>
+    </message>
+    <message>
+        <source>RR TW</source>
+        <translation>右后高音</translation>
+    </message>
+    <message>
+        <source>RL MR</source>
+        <translation>左后中音</translation>
+    </message>
+    <message>
+        <source>RR MR</source>
+        <translation>右后中音</translation>
+    </message>
+    <message>
+        <source>RL WF</source>
+        <translation>左后低音</translation>
+    </message>
+    <message>
+        <source>RR WF</source>
+        <translation>右后低音</translation>
+    </message>
+    <message>
+        <source>F CENTER FULL</source>
+        <translation>中置全频</translation>
+    </message>
+    <message>
+        <source>F CENTER TW</source>
+        <translation>中置高音</translation>
+    </message>
+    <message>
+        <source>F CENTER MR</source>
+        <translation>中置中音</translation>
+    </message>
+    <message>
+        <source>F CENTER WF</source>
+        <translation>中置低音</translation>
+    </message>
+    <message>
+        <source>ROUND L</source>
+        <translation>左环绕</translation>
+    </message>
+    <message>
+        <source>ROUND R</source>
+        <translation>右环绕</translation>
+    </message>
+    <message>
+        <source>D Piller L</source>
+        <translation>左D柱</translation>
+    </message>
+    <message>
+        <source>D Piller R</source>
+        <translation>右D柱</translation>
+    </message>
+    <message>
+        <source>SUB1</source>
+        <translation>超低音1</translation>
+    </message>
+    <message>
+        <source>SUB2</source>
+        <translation>超低音2</translation>
+    </message>
+    <message>
+        <source>SUB3</source>
+        <translation>超低音3</translation>
+    </message>
+    <message>
+        <source>SUB4</source>
+        <translation>超低音4</translation>
+    </message>
+</context>
+<context>
+    <name>ChnParaSetTitle</name>
+    <message>
+        <source>CH</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>VOLUME</source>
+        <translation>音量</translation>
+    </message>
+    <message>
+        <source>CLIPE</source>
+        <translation>削波</translation>
+    </message>
+    <message>
+        <source>PHASE</source>
+        <translation>相位</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>联调</translation>
+    </message>
+    <message>
+        <source>HPF</source>
+        <translation>高通</translation>
+    </message>
+    <message>
+        <source>SLOPE</source>
+        <translation>斜率</translation>
+    </message>
+    <message>
+        <source>LPF</source>
+        <translation>低通</translation>
+    </message>
+    <message>
+        <source>SPEAKER</source>
+        <translation>扬声器</translation>
+    </message>
+    <message>
+        <source>DELAY</source>
+        <translation>延时</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigManger</name>
+    <message>
+        <source>Select a file to save scene ...</source>
+        <translation>选择保存场景的文件 ...</translation>
+    </message>
+    <message>
+        <source>Reading scene %1 from device ...</source>
+        <translation>正在从设备读取场景 %1 ...</translation>
+    </message>
+    <message>
+        <source>Write scene %1 to file ...</source>
+        <translation>正在将场景 %1 写入文件 ...</translation>
+    </message>
+    <message>
+        <source>Write scene %1 to file successful !</source>
+        <translation>场景 %1 写入文件成功 !</translation>
+    </message>
+    <message>
+        <source>Write scene %1 to file failed !</source>
+        <translation>场景 %1 写入文件失败 !</translation>
+    </message>
+    <message>
+        <source>Writing current scene configuration to file...</source>
+        <translation>正在将当前场景配置写入文件...</translation>
+    </message>
+    <message>
+        <source>Save the current scene configuration to the file successfully!</source>
+        <translation>当前场景配置已成功保存到文件!</translation>
+    </message>
+    <message>
+        <source>Save the current scene configuration to the file failed!</source>
+        <translation>当前场景配置保存到文件失败!</translation>
+    </message>
+    <message>
+        <source>No valid scene !</source>
+        <translation>没有有效的场景 !</translation>
+    </message>
+    <message>
+        <source>Select a directory to save scene ...</source>
+        <translation>选择保存场景的目录 ...</translation>
+    </message>
+    <message>
+        <source>Read scene %1 ...</source>
+        <translation>正在读取场景 %1 ...</translation>
+    </message>
+    <message>
+        <source>Read scene %1 failed !</source>
+        <translation>读取场景 %1 失败 !</translation>
+    </message>
+    <message>
+        <source>Export scene finished !</source>
+        <translation>场景导出完成 !</translation>
+    </message>
+    <message>
+        <source>Import to scene ...</source>
+        <translation>导入到场景 ...</translation>
+    </message>
+    <message>
+        <source>Select scene file ...</source>
+        <translation>选择场景文件 ...</translation>
+    </message>
+    <message>
+        <source>Write data to scene %1 ...</source>
+        <translation>正在将数据写入场景 %1 ...</translation>
+    </message>
+    <message>
+        <source>Write data to scene %1 success !</source>
+        <translation>数据写入场景 %1 成功 !</translation>
+    </message>
+    <message>
+        <source>Write data to scene %1 failed !</source>
+        <translation>数据写入场景 %1 失败 !</translation>
+    </message>
+    <message>
+        <source>Refresh parameter ...</source>
+        <translation>正在刷新参数 ...</translation>
+    </message>
+    <message>
+        <source>Refresh parameter failed !</source>
+        <translation>刷新参数失败 !</translation>
+    </message>
+    <message>
+        <source>Select a scene file to import ...</source>
+        <translation>选择要导入的场景文件 ...</translation>
+    </message>
+    <message>
+        <source>The selected file is invalid!</source>
+        <translation>所选文件无效!</translation>
+    </message>
+    <message>
+        <source>Importing scene file ...</source>
+        <translation>正在导入场景文件 ...</translation>
+    </message>
+    <message>
+        <source>Scene file imported successfully!</source>
+        <translation>场景文件导入成功!</translation>
+    </message>
+    <message>
+        <source>Scene file imported failed!</source>
+        <translation>场景文件导入失败!</translation>
+    </message>
+    <message>
+        <source>Select scene files ...</source>
+        <translation>选择场景文件 ...</translation>
+    </message>
+    <message>
+        <source>Import scene finished !</source>
+        <translation>场景导入完成 !</translation>
+    </message>
+    <message>
+        <source>Loading default scene ...</source>
+        <translation>正在加载默认场景 ...</translation>
+    </message>
+    <message>
+        <source>Load default scene %1 failed !</source>
+        <translation>加载默认场景 %1 失败 !</translation>
+    </message>
+    <message>
+        <source>Select a scene ...</source>
+        <translation>选择场景 ...</translation>
+    </message>
+    <message>
+        <source>Save scene %1 as default successful !</source>
+        <translation>场景 %1 已成功设为默认 !</translation>
+    </message>
+    <message>
+        <source>Failed to save scene %1 as default !</source>
+        <translation>场景 %1 设为默认失败 !</translation>
+    </message>
+    <message>
+        <source>Deleting default scene ...</source>
+        <translation>正在删除默认场景 ...</translation>
+    </message>
+    <message>
+        <source>Delete default sence successfully !</source>
+        <translation>默认场景删除成功 !</translation>
+    </message>
+    <message>
+        <source>Delete default sence failed !</source>
+        <translation>默认场景删除失败 !</translation>
+    </message>
+</context>
+<context>
+    <name>SceneSelector</name>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+</context>
+<context>
+    <name>SceneFileSelctor</name>
+    <message>
+        <source>Select sence files ...</source>
+        <translation>选择场景文件 ...</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>Look up ...</source>
+        <translation>浏览 ...</translation>
+    </message>
+    <message>
+        <source>Select scene files ...</source>
+        <translation>选择场景文件 ...</translation>
+    </message>
+    <message>
+        <source>Invalid scene file !</source>
+        <translation>无效的场景文件 !</translation>
     </message>
 </context>
 </TS>

@@ -814,238 +814,25 @@
     </message>
 </context>
 <context>
-    <name>ChnParaSetPanel</name>
+    <name>MainWindow</name>
     <message>
-        <source>NULL</source>
-        <translation>KEINE</translation>
-    </message>
-    <message>
-        <source>FL FULL</source>
-        <translation>VL VOLL</translation>
-    </message>
-    <message>
-        <source>FR FULL</source>
-        <translation>VR VOLL</translation>
-    </message>
-    <message>
-        <source>FL TW</source>
-        <translation>VL HT</translation>
-    </message>
-    <message>
-        <source>FR TW</source>
-        <translation>VR HT</translation>
-    </message>
-    <message>
-        <source>FL MR</source>
-        <translation>VL MT</translation>
-    </message>
-    <message>
-        <source>FR MR</source>
-        <translation>VR MT</translation>
-    </message>
-    <message>
-        <source>FL WF</source>
-        <translation>VL TT</translation>
-    </message>
-    <message>
-        <source>FR WF</source>
-        <translation>VR TT</translation>
-    </message>
-    <message>
-        <source>RL FULL</source>
-        <translation>HL VOLL</translation>
-    </message>
-    <message>
-        <source>RR FULL</source>
-        <translation>HR VOLL</translation>
-    </message>
-    <message>
-        <source>RL TW</source>
-        <translation>HL HT</translation>
-    </message>
-    <message>
-        <source>RR TW</source>
-        <translation>HR HT</translation>
-    </message>
-    <message>
-        <source>RL MR</source>
-        <translation>HL MT</translation>
-    </message>
-    <message>
-        <source>RR MR</source>
-        <translation>HR MT</translation>
-    </message>
-    <message>
-        <source>RL WF</source>
-        <translation>HL TT</translation>
-    </message>
-    <message>
-        <source>RR WF</source>
-        <translation>HR TT</translation>
-    </message>
-    <message>
-        <source>F CENTER FULL</source>
-        <translation>M VOLL</translation>
-    </message>
-    <message>
-        <source>F CENTER TW</source>
-        <translation>M HT</translation>
-    </message>
-    <message>
-        <source>F CENTER MR</source>
-        <translation>M MT</translation>
-    </message>
-    <message>
-        <source>F CENTER WF</source>
-        <translation>M TT</translation>
-    </message>
-    <message>
-        <source>ROUND L</source>
-        <translation>RUND L</translation>
-    </message>
-    <message>
-        <source>ROUND R</source>
-        <translation>RUND R</translation>
-    </message>
-    <message>
-        <source>D Piller L</source>
-        <translation>D-SÄULE L</translation>
-    </message>
-    <message>
-        <source>D Piller R</source>
-        <translation>D-SÄULE R</translation>
-    </message>
-    <message>
-        <source>SUB1</source>
-        <translation>SUB1</translation>
-    </message>
-    <message>
-        <source>SUB2</source>
-        <translation>SUB2</translation>
-    </message>
-    <message>
-        <source>SUB3</source>
-        <translation>SUB3</translation>
-    </message>
-    <message>
-        <source>SUB4</source>
-        <translation>SUB4</translation>
+        <source>Device mismatch...</source>
+        <translation>Gerät passt nicht ...</translation>
     </message>
 </context>
 <context>
-    <name>ChnParaSetTitle</name>
+    <name>WndTitleBar</name>
     <message>
-        <source>CH</source>
-        <translation>KN</translation>
+        <source>Diagnostic</source>
+        <translation>Diagnose</translation>
     </message>
     <message>
-        <source>VOLUME</source>
-        <translation>LAUTSTÄRKE</translation>
+        <source>Save to scene ...</source>
+        <translation>In Szene speichern ...</translation>
     </message>
     <message>
-        <source>CLIPE</source>
-        <translation>CLIP</translation>
-    </message>
-    <message>
-        <source>PHASE</source>
-        <translation>PHASE</translation>
-    </message>
-    <message>
-        <source>HPF</source>
-        <translation>HP</translation>
-    </message>
-    <message>
-        <source>SLOPE</source>
-        <translation>FLANKE</translation>
-    </message>
-    <message>
-        <source>LPF</source>
-        <translation>TP</translation>
-    </message>
-    <message>
-        <source>SPEAKER</source>
-        <translation>LAUTSPR.</translation>
-    </message>
-    <message>
-        <source>DELAY</source>
-        <translation>VERZ.</translation>
-    </message>
-</context>
-<context>
-    <name>SpinBoxAndSlider</name>
-    <message>
-        <source>Form</source>
-        <translation>Formular</translation>
-    </message>
-</context>
-<context>
-    <name>InputMixWidget</name>
-    <message>
-        <source>Form</source>
-        <translation>Formular</translation>
-    </message>
-    <message>
-        <source>ON</source>
-        <translation>EIN</translation>
-    </message>
-    <message>
-        <source>OFF</source>
-        <translation>AUS</translation>
-    </message>
-</context>
-<context>
-    <name>InputChWidget</name>
-    <message>
-        <source>Form</source>
-        <translation>Formular</translation>
-    </message>
-    <message>
-        <source>INPUT CH</source>
-        <translation>EINGANG</translation>
-    </message>
-    <message>
-        <source>ON</source>
-        <translation>EIN</translation>
-    </message>
-    <message>
-        <source>OFF</source>
-        <translation>AUS</translation>
-    </message>
-    <message>
-        <source>HIGH-IN</source>
-        <translation>HL-EIN</translation>
-    </message>
-    <message>
-        <source>AUX </source>
-        <translation>AUX </translation>
-    </message>
-    <message>
-        <source>LOW-IN</source>
-        <translation>CINCH </translation>
-    </message>
-    <message>
-        <source>BT </source>
-        <translation>BT </translation>
-    </message>
-    <message>
-        <source>SPD </source>
-        <translation>SPD </translation>
-    </message>
-    <message>
-        <source>DSD </source>
-        <translation>DSD </translation>
-    </message>
-    <message>
-        <source>USB </source>
-        <translation>USB </translation>
-    </message>
-    <message>
-        <source>LCH</source>
-        <translation>LI</translation>
-    </message>
-    <message>
-        <source>RCH</source>
-        <translation>RE</translation>
+        <source>The scene has not been saved. If you exit, you will lose the current scene data. Do you want to exit?</source>
+        <translation>Die Szene wurde nicht gespeichert. Wenn Sie jetzt beenden, gehen die aktuellen Szenendaten verloren. Wirklich beenden?</translation>
     </message>
 </context>
 <context>
@@ -1148,28 +935,6 @@
     <message>
         <source>Failed to read scene %1 !</source>
         <translation>Lesen von Szene %1 fehlgeschlagen!</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>Device mismatch...</source>
-        <translation>Gerät passt nicht ...</translation>
-    </message>
-</context>
-<context>
-    <name>WndTitleBar</name>
-    <message>
-        <source>Diagnostic</source>
-        <translation>Diagnose</translation>
-    </message>
-    <message>
-        <source>Save to scene ...</source>
-        <translation>In Szene speichern ...</translation>
-    </message>
-    <message>
-        <source>The scene has not been saved. If you exit, you will lose the current scene data. Do you want to exit?</source>
-        <translation>Die Szene wurde nicht gespeichert. Wenn Sie jetzt beenden, gehen die aktuellen Szenendaten verloren. Wirklich beenden?</translation>
     </message>
 </context>
 <context>
@@ -1301,6 +1066,83 @@
     <message>
         <source>About</source>
         <translation>Info</translation>
+    </message>
+</context>
+<context>
+    <name>SpinBoxAndSlider</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+</context>
+<context>
+    <name>InputMixWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>EIN</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>AUS</translation>
+    </message>
+</context>
+<context>
+    <name>InputChWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>INPUT CH</source>
+        <translation>EINGANG</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>EIN</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>AUS</translation>
+    </message>
+    <message>
+        <source>HIGH-IN</source>
+        <translation>HL-EIN</translation>
+    </message>
+    <message>
+        <source>AUX </source>
+        <translation>AUX </translation>
+    </message>
+    <message>
+        <source>LOW-IN</source>
+        <translation>CINCH </translation>
+    </message>
+    <message>
+        <source>BT </source>
+        <translation>BT </translation>
+    </message>
+    <message>
+        <source>SPD </source>
+        <translation>SPD </translation>
+    </message>
+    <message>
+        <source>DSD </source>
+        <translation>DSD </translation>
+    </message>
+    <message>
+        <source>USB </source>
+        <translation>USB </translation>
+    </message>
+    <message>
+        <source>LCH</source>
+        <translation>LI</translation>
+    </message>
+    <message>
+        <source>RCH</source>
+        <translation>RE</translation>
     </message>
 </context>
 <context>
@@ -1533,6 +1375,357 @@
     <message>
         <source>About</source>
         <translation>Über</translation>
+    </message>
+</context>
+<context>
+    <name>ChnParaSetPanel</name>
+    <message>
+        <source>NULL</source>
+        <translation>KEINE</translation>
+    </message>
+    <message>
+        <source>FL FULL</source>
+        <translation>VL VOLL</translation>
+    </message>
+    <message>
+        <source>FR FULL</source>
+        <translation>VR VOLL</translation>
+    </message>
+    <message>
+        <source>FL TW</source>
+        <translation>VL HT</translation>
+    </message>
+    <message>
+        <source>FR TW</source>
+        <translation>VR HT</translation>
+    </message>
+    <message>
+        <source>FL MR</source>
+        <translation>VL MT</translation>
+    </message>
+    <message>
+        <source>FR MR</source>
+        <translation>VR MT</translation>
+    </message>
+    <message>
+        <source>FL WF</source>
+        <translation>VL TT</translation>
+    </message>
+    <message>
+        <source>FR WF</source>
+        <translation>VR TT</translation>
+    </message>
+    <message>
+        <source>RL FULL</source>
+        <translation>HL VOLL</translation>
+    </message>
+    <message>
+        <source>RR FULL</source>
+        <translation>HR VOLL</translation>
+    </message>
+    <message>
+        <source>RL TW</source>
+        <translation>HL HT</translation>
+    </message>
+    <message>
+        <source>RR TW</source>
+        <translation>HR HT</translation>
+    </message>
+    <message>
+        <source>RL MR</source>
+        <translation>HL MT</translation>
+    </message>
+    <message>
+        <source>RR MR</source>
+        <translation>HR MT</translation>
+    </message>
+    <message>
+        <source>RL WF</source>
+        <translation>HL TT</translation>
+    </message>
+    <message>
+        <source>RR WF</source>
+        <translation>HR TT</translation>
+    </message>
+    <message>
+        <source>F CENTER FULL</source>
+        <translation>M VOLL</translation>
+    </message>
+    <message>
+        <source>F CENTER TW</source>
+        <translation>M HT</translation>
+    </message>
+    <message>
+        <source>F CENTER MR</source>
+        <translation>M MT</translation>
+    </message>
+    <message>
+        <source>F CENTER WF</source>
+        <translation>M TT</translation>
+    </message>
+    <message>
+        <source>ROUND L</source>
+        <translation>RUND L</translation>
+    </message>
+    <message>
+        <source>ROUND R</source>
+        <translation>RUND R</translation>
+    </message>
+    <message>
+        <source>D Piller L</source>
+        <translation>D-SÄULE L</translation>
+    </message>
+    <message>
+        <source>D Piller R</source>
+        <translation>D-SÄULE R</translation>
+    </message>
+    <message>
+        <source>SUB1</source>
+        <translation>SUB1</translation>
+    </message>
+    <message>
+        <source>SUB2</source>
+        <translation>SUB2</translation>
+    </message>
+    <message>
+        <source>SUB3</source>
+        <translation>SUB3</translation>
+    </message>
+    <message>
+        <source>SUB4</source>
+        <translation>SUB4</translation>
+    </message>
+</context>
+<context>
+    <name>ChnParaSetTitle</name>
+    <message>
+        <source>CH</source>
+        <translation>KN</translation>
+    </message>
+    <message>
+        <source>VOLUME</source>
+        <translation>LAUTSTÄRKE</translation>
+    </message>
+    <message>
+        <source>CLIPE</source>
+        <translation>CLIP</translation>
+    </message>
+    <message>
+        <source>PHASE</source>
+        <translation>PHASE</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>HPF</source>
+        <translation>HP</translation>
+    </message>
+    <message>
+        <source>SLOPE</source>
+        <translation>FLANKE</translation>
+    </message>
+    <message>
+        <source>LPF</source>
+        <translation>TP</translation>
+    </message>
+    <message>
+        <source>SPEAKER</source>
+        <translation>LAUTSPR.</translation>
+    </message>
+    <message>
+        <source>DELAY</source>
+        <translation>VERZ.</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigManger</name>
+    <message>
+        <source>Select a file to save scene ...</source>
+        <translation>Datei zum Speichern der Szene wählen ...</translation>
+    </message>
+    <message>
+        <source>Reading scene %1 from device ...</source>
+        <translation>Szene %1 wird vom Gerät gelesen ...</translation>
+    </message>
+    <message>
+        <source>Write scene %1 to file ...</source>
+        <translation>Szene %1 wird in Datei geschrieben ...</translation>
+    </message>
+    <message>
+        <source>Write scene %1 to file successful !</source>
+        <translation>Szene %1 erfolgreich in Datei geschrieben !</translation>
+    </message>
+    <message>
+        <source>Write scene %1 to file failed !</source>
+        <translation>Schreiben von Szene %1 in Datei fehlgeschlagen !</translation>
+    </message>
+    <message>
+        <source>Writing current scene configuration to file...</source>
+        <translation>Aktuelle Szenenkonfiguration wird in Datei geschrieben...</translation>
+    </message>
+    <message>
+        <source>Save the current scene configuration to the file successfully!</source>
+        <translation>Aktuelle Szenenkonfiguration erfolgreich in Datei gespeichert!</translation>
+    </message>
+    <message>
+        <source>Save the current scene configuration to the file failed!</source>
+        <translation>Speichern der aktuellen Szenenkonfiguration in Datei fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>No valid scene !</source>
+        <translation>Keine gültige Szene !</translation>
+    </message>
+    <message>
+        <source>Select a directory to save scene ...</source>
+        <translation>Ordner zum Speichern der Szenen wählen ...</translation>
+    </message>
+    <message>
+        <source>Read scene %1 ...</source>
+        <translation>Szene %1 wird gelesen ...</translation>
+    </message>
+    <message>
+        <source>Read scene %1 failed !</source>
+        <translation>Lesen von Szene %1 fehlgeschlagen !</translation>
+    </message>
+    <message>
+        <source>Export scene finished !</source>
+        <translation>Szenenexport abgeschlossen !</translation>
+    </message>
+    <message>
+        <source>Import to scene ...</source>
+        <translation>In Szene importieren ...</translation>
+    </message>
+    <message>
+        <source>Select scene file ...</source>
+        <translation>Szenendatei wählen ...</translation>
+    </message>
+    <message>
+        <source>Write data to scene %1 ...</source>
+        <translation>Daten werden in Szene %1 geschrieben ...</translation>
+    </message>
+    <message>
+        <source>Write data to scene %1 success !</source>
+        <translation>Daten erfolgreich in Szene %1 geschrieben !</translation>
+    </message>
+    <message>
+        <source>Write data to scene %1 failed !</source>
+        <translation>Schreiben der Daten in Szene %1 fehlgeschlagen !</translation>
+    </message>
+    <message>
+        <source>Refresh parameter ...</source>
+        <translation>Parameter werden aktualisiert ...</translation>
+    </message>
+    <message>
+        <source>Refresh parameter failed !</source>
+        <translation>Aktualisieren der Parameter fehlgeschlagen !</translation>
+    </message>
+    <message>
+        <source>Select a scene file to import ...</source>
+        <translation>Zu importierende Szenendatei wählen ...</translation>
+    </message>
+    <message>
+        <source>The selected file is invalid!</source>
+        <translation>Die gewählte Datei ist ungültig!</translation>
+    </message>
+    <message>
+        <source>Importing scene file ...</source>
+        <translation>Szenendatei wird importiert ...</translation>
+    </message>
+    <message>
+        <source>Scene file imported successfully!</source>
+        <translation>Szenendatei erfolgreich importiert!</translation>
+    </message>
+    <message>
+        <source>Scene file imported failed!</source>
+        <translation>Import der Szenendatei fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Select scene files ...</source>
+        <translation>Szenendateien wählen ...</translation>
+    </message>
+    <message>
+        <source>Import scene finished !</source>
+        <translation>Szenenimport abgeschlossen !</translation>
+    </message>
+    <message>
+        <source>Loading default scene ...</source>
+        <translation>Standardszene wird geladen ...</translation>
+    </message>
+    <message>
+        <source>Load default scene %1 failed !</source>
+        <translation>Laden der Standardszene %1 fehlgeschlagen !</translation>
+    </message>
+    <message>
+        <source>Select a scene ...</source>
+        <translation>Szene wählen ...</translation>
+    </message>
+    <message>
+        <source>Save scene %1 as default successful !</source>
+        <translation>Szene %1 erfolgreich als Standard gespeichert !</translation>
+    </message>
+    <message>
+        <source>Failed to save scene %1 as default !</source>
+        <translation>Speichern von Szene %1 als Standard fehlgeschlagen !</translation>
+    </message>
+    <message>
+        <source>Deleting default scene ...</source>
+        <translation>Standardszene wird gelöscht ...</translation>
+    </message>
+    <message>
+        <source>Delete default sence successfully !</source>
+        <translation>Standardszene erfolgreich gelöscht !</translation>
+    </message>
+    <message>
+        <source>Delete default sence failed !</source>
+        <translation>Löschen der Standardszene fehlgeschlagen !</translation>
+    </message>
+</context>
+<context>
+    <name>SceneSelector</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+</context>
+<context>
+    <name>SceneFileSelctor</name>
+    <message>
+        <source>Select sence files ...</source>
+        <translation>Szenendateien wählen ...</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>Look up ...</source>
+        <translation>Suchen ...</translation>
+    </message>
+    <message>
+        <source>Select scene files ...</source>
+        <translation>Szenendateien wählen ...</translation>
+    </message>
+    <message>
+        <source>Invalid scene file !</source>
+        <translation>Ungültige Szenendatei !</translation>
     </message>
 </context>
 </TS>
