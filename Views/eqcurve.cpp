@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QPen>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 constexpr int kChannelObjects = 16;   // the data model's channel objects, ids 0..15
@@ -14,7 +17,11 @@ constexpr int kFilterHandleSide = 7;  // design size of a crossover handle
 constexpr qint64 kDragPauseMs = 300;  // a longer pause starts a new throttle run
 constexpr int kHandleAlpha = 166;
 constexpr int kRingGrow = 3;
-constexpr int kFarPixel = 1 << 24;    // handle positions are held within this many pixels
+constexpr int kFarPixel = 1 << 24;
+// The drawn line may leave out points it passes within this many pixels of: well inside the
+// whole-pixel truncation of the summed response, and it spares the wide stroke of the edited
+// channel most of its 1000 and more segments.
+constexpr double kSimplifyTolerance = 0.5;    // handle positions are held within this many pixels
 
 EqCurve::Clock g_clock = nullptr;
 // The time of the previous drag move, shared by all curves.
@@ -214,7 +221,96 @@ QVector<QPolygon> EqCurve::visibleRuns(const QVector<QPoint> &points, float floo
     return runs;
 }
 
+QPolygon EqCurve::simplifyRun(const QPolygon &run, double tolerance)
+{
+    if (run.size() < 3)
+        return run;
+    const double tol = tolerance > 0.0 ? tolerance : 0.0;
+    constexpr double kOpen = std::numeric_limits<double>::infinity();
+    QPolygon out;
+    out.reserve(run.size());
+    out.append(run.first());
+    int anchor = 0; // start of the segment being extended
+    int last = 0;   // its end so far
+    // Slopes from the anchor that pass within the tolerance of every point taken so far.
+    double lo = -kOpen;
+    double hi = kOpen;
+    for (int i = 1; i < run.size(); ++i) {
+        const QPoint &p = run.at(i);
+        qint64 dx = qint64(p.x()) - run.at(anchor).x();
+        qint64 dy = qint64(p.y()) - run.at(anchor).y();
+        if (dx > 0) {
+            const double s = double(dy) / double(dx);
+            if (s >= lo && s <= hi) {
+                lo = qMax(lo, s - tol / double(dx));
+                hi = qMin(hi, s + tol / double(dx));
+                last = i;
+                continue;
+            }
+        }
+        // p cannot end the present segment: the segment ends at the point before it.
+        if (last != anchor) {
+            out.append(run.at(last));
+            anchor = last;
+            dx = qint64(p.x()) - run.at(anchor).x();
+            dy = qint64(p.y()) - run.at(anchor).y();
+        }
+        lo = -kOpen;
+        hi = kOpen;
+        if (dx <= 0) {
+            out.append(p);
+            anchor = last = i;
+            continue;
+        }
+        const double s = double(dy) / double(dx);
+        lo = s - tol / double(dx);
+        hi = s + tol / double(dx);
+        last = i;
+    }
+    if (last != anchor)
+        out.append(run.at(last));
+    return out;
+}
+
 void EqCurve::setClock(Clock clock) { g_clock = clock; }
+
+void EqCurve::drawEllipseHandles(QPainter *painter, const QVector<QRect> &rects, const QColor &fill)
+{
+    if (rects.isEmpty())
+        return;
+    const QTransform t = painter->transform();
+    const bool oneToOne = t.type() <= QTransform::TxScale && t.m11() == 1.0 && qAbs(t.m22()) == 1.0
+                          && painter->device() && painter->device()->devicePixelRatioF() == 1.0;
+    if (!oneToOne) {
+        for (const QRect &r : rects)
+            painter->drawEllipse(r);
+        return;
+    }
+    // Every handle has the same size and lies at the same sub-pixel phase (the plot origin's),
+    // so one image drawn like the ellipse itself serves them all.
+    const QRectF first = t.mapRect(QRectF(rects.first()));
+    const QPointF phase(first.left() - std::floor(first.left()), first.top() - std::floor(first.top()));
+    if (m_sprite.image.isNull() || m_sprite.fill != fill || m_sprite.size != first.size() || m_sprite.phase != phase) {
+        const QSize pixels(int(std::ceil(phase.x() + first.width())) + 1, int(std::ceil(phase.y() + first.height())) + 1);
+        m_sprite.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_sprite.image.fill(Qt::transparent);
+        QPainter sp(&m_sprite.image);
+        sp.setRenderHint(QPainter::Antialiasing, painter->testRenderHint(QPainter::Antialiasing));
+        sp.setPen(Qt::NoPen);
+        sp.setBrush(fill);
+        sp.drawEllipse(QRectF(phase, first.size()));
+        m_sprite.fill = fill;
+        m_sprite.size = first.size();
+        m_sprite.phase = phase;
+    }
+    painter->save();
+    painter->resetTransform();
+    for (const QRect &r : rects) {
+        const QRectF d = t.mapRect(QRectF(r));
+        painter->drawImage(QPointF(std::floor(d.left()), std::floor(d.top())), m_sprite.image);
+    }
+    painter->restore();
+}
 
 void EqCurve::paint(QPainter *painter, int draggedBand)
 {
@@ -236,13 +332,15 @@ void EqCurve::paint(QPainter *painter, int draggedBand)
     painter->setBrush(Qt::NoBrush);
     // The curve is clipped at the bottom of the plot: points on or below -20 dB are left out.
     for (const QPolygon &run : visibleRuns(m_polyline, m_mapper->dbToY(-20.0f)))
-        painter->drawPolyline(run);
+        painter->drawPolyline(simplifyRun(run, kSimplifyTolerance));
 
     if (m_current) {
         QColor fill = m_color;
         fill.setAlpha(kHandleAlpha);
         painter->setPen(Qt::NoPen);
         painter->setBrush(fill);
+        QVector<QRect> ellipses;
+        ellipses.reserve(EqBandLast + 1);
         for (int band = 0; band < EqBandCount; ++band) {
             const EqCurvePoint *p = m_points[size_t(band)].get();
             centerHandle(band, pixel(p->handleX()), pixel(p->handleY()));
@@ -251,8 +349,9 @@ void EqCurve::paint(QPainter *painter, int draggedBand)
             if (band > EqBandLast)
                 painter->drawRect(m_handleRects.at(band));
             else if (!m_flat)
-                painter->drawEllipse(m_handleRects.at(band));
+                ellipses.append(m_handleRects.at(band));
         }
+        drawEllipseHandles(painter, ellipses, fill);
         if (validBand(m_selectedHandle)) {
             painter->setPen(QPen(m_color, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
             painter->setBrush(Qt::NoBrush);

@@ -3,6 +3,7 @@
 #include "eqcurvepoint.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPoint>
 #include <QPolygon>
 #include <QRect>
@@ -67,6 +68,11 @@ public:
 
     // The maximal runs of consecutive points lying above floorY; the others are not drawn.
     static QVector<QPolygon> visibleRuns(const QVector<QPoint> &points, float floorY);
+    // The same line with fewer points: a point is left out where the segment that skips it
+    // passes within `tolerance` pixels (vertically) of it and of every other point it skips.
+    // The first and the last point stay; a point that does not lie right of the segment's start
+    // is kept as a corner. Tolerance 0 leaves out exactly the points on straight stretches.
+    static QPolygon simplifyRun(const QPolygon &run, double tolerance);
 
     // The drag clock reads wall-clock milliseconds through this; null restores the real clock.
     using Clock = qint64 (*)();
@@ -74,6 +80,9 @@ public:
 
 private:
     bool validBand(int band) const { return band >= 0 && band < EqBandCount; }
+    // The EQ handles, filled ellipses all of one size and colour: drawn once into an image
+    // and copied, where the painter maps plot pixels one to one onto device pixels.
+    void drawEllipseHandles(QPainter *painter, const QVector<QRect> &rects, const QColor &fill);
     void markDirty(int band);
 
     bool m_current = false;
@@ -92,4 +101,13 @@ private:
     int m_moveCount = 0;
     int m_sendEvery = 5;
     EqBandModel *m_model;
+
+    struct HandleSprite
+    {
+        QImage image;
+        QColor fill;
+        QSizeF size;
+        QPointF phase; // sub-pixel position of the ellipse in the image
+    };
+    HandleSprite m_sprite;
 };

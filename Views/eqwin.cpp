@@ -120,6 +120,9 @@ eqwin::eqwin(QWidget *parent) : QFrame(parent), mapper(&EqAxisMapper::instance()
     CurveManager *curveManager = CurveManager::instance();
     connect(curveManager, &CurveManager::curvesVisableChanged, this, &eqwin::setVisibleCurve);
     setMouseTracking(true);
+    // The graph paints the chart panel's black itself, so a repaint during a drag need not
+    // paint the panel beneath it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     // The stored flags, so a graph made after start-up shows what the DISPLAY buttons show.
     setVisibleCurve(curveManager->curvesVisable());
@@ -398,9 +401,9 @@ void eqwin::paintLayer(quint32 cachedMask)
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = size() * dpr;
     if (layer.size() != pixels)
-        layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        layer = QImage(pixels, QImage::Format_RGB32);
     layer.setDevicePixelRatio(dpr);
-    layer.fill(Qt::transparent);
+    layer.fill(Qt::black);
 
     QPainter p(&layer);
     p.translate(qreal(mapper->x0), qreal(mapper->y0));

@@ -476,6 +476,31 @@ private slots:
         QCOMPARE(DataManager::instance()->eqFreq(0, 17), freq);
     }
 
+    // The two slots nothing connects, reached by name.
+    void slotsByName()
+    {
+        CurveManager::instance()->setCurvesVisable(flags());
+        eqwin *g = makeGraph();
+        QVERIFY(g);
+        DataManager *model = DataManager::instance();
+        QVERIFY(QMetaObject::invokeMethod(g, "setChnVisable", Q_ARG(int, 5), Q_ARG(bool, false)));
+        QVERIFY(!g->curve(5)->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(g, "setChnVisable", Q_ARG(int, 99), Q_ARG(bool, false)));
+
+        QVERIFY(QMetaObject::invokeMethod(g, "doMainChnChanged", Q_ARG(int, 3)));
+        QCOMPARE(model->selectedChannelId(), 3);
+        QCOMPARE(g->getCurrentChannel(), 3);
+        // Channel 0 and channels out of range pick the first shown channel of the EQ set.
+        model->setEQChannels(channels({5, 7, 3}));
+        QVERIFY(QMetaObject::invokeMethod(g, "setChnVisable", Q_ARG(int, 5), Q_ARG(bool, false)));
+        QVERIFY(QMetaObject::invokeMethod(g, "doMainChnChanged", Q_ARG(int, 0)));
+        QCOMPARE(model->selectedChannelId(), 7);
+        // The new selection announced the set again, which shows every curve of it.
+        QVERIFY(g->curve(5)->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(g, "doMainChnChanged", Q_ARG(int, 40)));
+        QCOMPARE(model->selectedChannelId(), 5);
+    }
+
     // Changes that reach every curve repaint the graph without the user touching it.
     void repaintsWithoutTouch_data()
     {

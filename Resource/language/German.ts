@@ -66,7 +66,7 @@
     </message>
     <message>
         <source>X-EQ LINK</source>
-        <translation>X-EQ VERKNÜPFUNG</translation>
+        <translation>EQ-KOPPL.</translation>
     </message>
     <message>
         <source>Form</source>

@@ -34,6 +34,9 @@ DSP_SHOT(eqchart, "eqchart", QSize(1118, 350), [] {
 DSP_SHOT(eqsetup, "eqsetup", QSize(105, 340), [] {
     showSomeCurves();
     auto *panel = new EqSetupPanel;
+    // Channels 1 and 2 linked, so both kinds of checked button show.
+    if (DataManager *model = DataManager::instance())
+        model->setEQChannels({model->channel(0), model->channel(1)});
     panel->setAutoFillBackground(true);
     QPalette pal = panel->palette();
     pal.setColor(QPalette::Window, QColor(45, 45, 45));
