@@ -457,6 +457,10 @@
         <source>MASTER VOLUME</source>
         <translation>GESAMTLAUTSTÄRKE</translation>
     </message>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
 </context>
 <context>
     <name>MsgBox</name>
@@ -512,28 +516,28 @@
     </message>
     <message>
         <source>FRONT &amp; REAR
-            PLUS
-                SUBWOOFER</source>
-                <translation>FRONT &amp; HECK
-                    PLUS
-                        SUBWOOFER</translation>
-                    </message>
+PLUS
+SUBWOOFER</source>
+        <translation>FRONT &amp; HECK
+PLUS
+SUBWOOFER</translation>
+    </message>
     <message>
         <source>2-WAY FRONT
-            PLUS
-                SUBWOOFER</source>
-                <translation>2-WEGE FRONT
-                    PLUS
-                        SUBWOOFER</translation>
-                    </message>
+PLUS
+SUBWOOFER</source>
+        <translation>2-WEGE FRONT
+PLUS
+SUBWOOFER</translation>
+    </message>
     <message>
         <source>3-WAY FRONT
-            PLUS
-                SUBWOOFER</source>
-                <translation>3-WEGE FRONT
-                    PLUS
-                        SUBWOOFER</translation>
-                    </message>
+PLUS
+SUBWOOFER</source>
+        <translation>3-WEGE FRONT
+PLUS
+SUBWOOFER</translation>
+    </message>
     <message>
         <source>Are you sure to reset ALL settings to default?</source>
         <translation>Wirklich ALLE Einstellungen auf die Standardwerte zurücksetzen?</translation>
@@ -545,6 +549,10 @@
     <message>
         <source>Quick Settings will change the high and low pass properties.Improper settings will damage the speaker,continue?</source>
         <translation>Die Schnelleinstellung ändert Hoch- und Tiefpass. Falsche Einstellungen können die Lautsprecher beschädigen. Fortfahren?</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
     </message>
 </context>
 <context>
@@ -893,6 +901,10 @@
         <source>Delete Scene %1?</source>
         <translation>Szene %1 löschen?</translation>
     </message>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
 </context>
 <context>
     <name>ScenePanel</name>
@@ -935,6 +947,10 @@
     <message>
         <source>Failed to read scene %1 !</source>
         <translation>Lesen von Szene %1 fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
     </message>
 </context>
 <context>
@@ -998,6 +1014,14 @@
         <source>MIX SOURCE</source>
         <translation>MIX-QUELLE</translation>
     </message>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>AUS</translation>
+    </message>
 </context>
 <context>
     <name>NoiseSetView</name>
@@ -1047,6 +1071,10 @@
     <message>
         <source>LINKWITZ</source>
         <translation>LINKWITZ</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
     </message>
 </context>
 <context>
@@ -1515,10 +1543,6 @@
         <translation>PHASE</translation>
     </message>
     <message>
-        <source>Link</source>
-        <translation>Link</translation>
-    </message>
-    <message>
         <source>HPF</source>
         <translation>HP</translation>
     </message>
@@ -1726,6 +1750,149 @@
     <message>
         <source>Invalid scene file !</source>
         <translation>Ungültige Szenendatei !</translation>
+    </message>
+</context>
+<context>
+    <name>DataManager</name>
+    <message>
+        <source>NULL</source>
+        <translation>KEINE</translation>
+    </message>
+    <message>
+        <source>FL FULL</source>
+        <translation>VL VOLL</translation>
+    </message>
+    <message>
+        <source>FR FULL</source>
+        <translation>VR VOLL</translation>
+    </message>
+    <message>
+        <source>FL TW</source>
+        <translation>VL HT</translation>
+    </message>
+    <message>
+        <source>FR TW</source>
+        <translation>VR HT</translation>
+    </message>
+    <message>
+        <source>FL MR</source>
+        <translation>VL MT</translation>
+    </message>
+    <message>
+        <source>FR MR</source>
+        <translation>VR MT</translation>
+    </message>
+    <message>
+        <source>FL WF</source>
+        <translation>VL TT</translation>
+    </message>
+    <message>
+        <source>FR WF</source>
+        <translation>VR TT</translation>
+    </message>
+    <message>
+        <source>RL FULL</source>
+        <translation>HL VOLL</translation>
+    </message>
+    <message>
+        <source>RR FULL</source>
+        <translation>HR VOLL</translation>
+    </message>
+    <message>
+        <source>RL TW</source>
+        <translation>HL HT</translation>
+    </message>
+    <message>
+        <source>RR TW</source>
+        <translation>HR HT</translation>
+    </message>
+    <message>
+        <source>RL MR</source>
+        <translation>HL MT</translation>
+    </message>
+    <message>
+        <source>RR MR</source>
+        <translation>HR MT</translation>
+    </message>
+    <message>
+        <source>RL WF</source>
+        <translation>HL TT</translation>
+    </message>
+    <message>
+        <source>RR WF</source>
+        <translation>HR TT</translation>
+    </message>
+    <message>
+        <source>SUB1</source>
+        <translation>SUB1</translation>
+    </message>
+    <message>
+        <source>SUB2</source>
+        <translation>SUB2</translation>
+    </message>
+    <message>
+        <source>CENTER FULL</source>
+        <translation>M VOLL</translation>
+    </message>
+    <message>
+        <source>CENTER TW</source>
+        <translation>M HT</translation>
+    </message>
+    <message>
+        <source>CENTER MR</source>
+        <translation>M MT</translation>
+    </message>
+    <message>
+        <source>CENTER WF</source>
+        <translation>M TT</translation>
+    </message>
+    <message>
+        <source>ROUND L</source>
+        <translation>RUND L</translation>
+    </message>
+    <message>
+        <source>ROUND R</source>
+        <translation>RUND R</translation>
+    </message>
+    <message>
+        <source>Front Center FULL</source>
+        <translation>VM VOLL</translation>
+    </message>
+    <message>
+        <source>Front Center TW</source>
+        <translation>VM HT</translation>
+    </message>
+    <message>
+        <source>Front Center MR</source>
+        <translation>VM MT</translation>
+    </message>
+    <message>
+        <source>Front Center WF</source>
+        <translation>VM TT</translation>
+    </message>
+    <message>
+        <source>Round L</source>
+        <translation>Rund L</translation>
+    </message>
+    <message>
+        <source>Round R</source>
+        <translation>Rund R</translation>
+    </message>
+    <message>
+        <source>D-Pillar L</source>
+        <translation>D-Säule L</translation>
+    </message>
+    <message>
+        <source>D-Pillar R</source>
+        <translation>D-Säule R</translation>
+    </message>
+    <message>
+        <source>SUB3</source>
+        <translation>SUB3</translation>
+    </message>
+    <message>
+        <source>SUB4</source>
+        <translation>SUB4</translation>
     </message>
 </context>
 </TS>
