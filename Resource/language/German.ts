@@ -43,11 +43,11 @@
     <name>EqChartPanel</name>
     <message>
         <source>BYPASS EQ</source>
-        <translation>EQ UMGEHEN</translation>
+        <translation>EQ AUS</translation>
     </message>
     <message>
         <source>RESET EQ</source>
-        <translation>EQ ZURÜCKSETZEN</translation>
+        <translation>EQ-RESET</translation>
     </message>
     <message>
         <source>Are you sure to reset EQ to default?</source>
@@ -455,7 +455,7 @@
     <name>MasterVolPanel</name>
     <message>
         <source>MASTER VOLUME</source>
-        <translation>GESAMTLAUTSTÄRKE</translation>
+        <translation>LAUTSTÄRKE</translation>
     </message>
     <message>
         <source>Form</source>
@@ -1047,7 +1047,7 @@ SUBWOOFER</translation>
     </message>
     <message>
         <source>Noise Gate</source>
-        <translation>Noise Gate</translation>
+        <translation>Rauschsperre</translation>
     </message>
 </context>
 <context>
@@ -1062,7 +1062,7 @@ SUBWOOFER</translation>
     </message>
     <message>
         <source>BUTTER</source>
-        <translation>BUTTERWORTH</translation>
+        <translation>BUTTER</translation>
     </message>
     <message>
         <source>BESSEL</source>
