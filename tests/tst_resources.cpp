@@ -107,6 +107,18 @@ QVector<Message> referenceMessages()
     return messages;
 }
 
+// The %1..%9 a text carries, sorted: a translation must fill in the same values.
+QStringList placeholders(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("%[1-9]"));
+    QStringList found;
+    auto it = re.globalMatch(text);
+    while (it.hasNext())
+        found << it.next().captured();
+    found.sort();
+    return found;
+}
+
 bool hasLetter(const QString &text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
@@ -262,8 +274,11 @@ private slots:
             // Numbers and placeholders have nothing to translate.
             if (isExempt(m) || !hasLetter(m.source))
                 continue;
-            if (translated(tr, m).isEmpty())
+            const QString text = translated(tr, m);
+            if (text.isEmpty())
                 missing << m.context + QStringLiteral(": \"") + m.source + u'"';
+            else if (placeholders(text) != placeholders(m.source))
+                missing << m.context + QStringLiteral(": \"") + m.source + QStringLiteral("\" loses its placeholders");
         }
         // One line each: the failure message itself would be cut short.
         for (const QString &text : qAsConst(missing))
