@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -183,7 +184,9 @@ bool WndTitleBar::_mayQuit()
     if (!passed)
         passed = config && config->isDiagnosticMode();
 
-    DSPDevice *device = DSPDevice::currentDevice();
+    // The dialogs below run event loops: the device is held by a guarded pointer, and the save
+    // goes to the device the question was about.
+    QPointer<DSPDevice> device = DSPDevice::currentDevice();
     if (!device || device->productId() != kSavePromptProductId || !passed || !device->isParamModified())
         return true;
 
@@ -195,8 +198,6 @@ bool WndTitleBar::_mayQuit()
     if (!picked || scene < 0)
         return OptionDialog::ask(tr("The scene has not been saved. If you exit, you will lose the current "
                                     "scene data. Do you want to exit?"));
-    // The save may take a while; the device may go away meanwhile, so ask for it again.
-    device = DSPDevice::currentDevice();
     return device && device->saveCurrentToScene(scene);
 }
 

@@ -168,8 +168,9 @@ private slots:
 
     void cleanup()
     {
+        // A reload a case started ends first: its progress box would block the next case's input.
+        QVERIFY(wireQuiet());
         MsgBox::closeMessage();
-        QTRY_VERIFY_WITH_TIMEOUT(settled(), kWaitMs);
     }
 
     void startUp()
@@ -404,6 +405,7 @@ private slots:
         QCOMPARE(QPixmap(QStringLiteral(":/Resource/Image/maxWin.png")).size(), QSize(23, 23));
 
         // A press at the window's own corner starts no drag; elsewhere the window follows.
+        QVERIFY(!QApplication::activeModalWidget());
         const QPoint start = win->pos();
         QWindow *handle = win->windowHandle();
         QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
