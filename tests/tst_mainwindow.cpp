@@ -442,6 +442,25 @@ private slots:
         QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(200, 5));
         QVERIFY(!sub.isMaximized());
 
+        // Colours reach every palette group.
+        sub.setTitleBarColor(Qt::blue);
+        sub.setTitleColor(Qt::yellow);
+        QLabel *title = bar->findChild<QLabel *>(QStringLiteral("Title"));
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            QCOMPARE(bar->palette().color(group, QPalette::Window), QColor(Qt::blue));
+            QCOMPARE(title->palette().color(group, QPalette::WindowText), QColor(Qt::yellow));
+        }
+        QVERIFY(bar->autoFillBackground());
+
+        // The indicator shows in the window the word was typed in only.
+        QTest::keyClicks(&sub, QStringLiteral("vixel"));
+        QVERIFY(ConfigManger::instance()->isDiagnosticMode());
+        QVERIFY(!statusLabel(&sub)->text().isEmpty());
+        QVERIFY(statusLabel(win)->text().isEmpty());
+        QTest::keyClick(&sub, Qt::Key_Q);
+        QVERIFY(!ConfigManger::instance()->isDiagnosticMode());
+        QVERIFY(statusLabel(&sub)->text().isEmpty());
+
         // Close and minimise close only that window; the program goes on.
         g_quits = 0;
         QTest::mouseClick(bar->findChild<QPushButton *>(QStringLiteral("CloseButton")), Qt::LeftButton);
