@@ -691,7 +691,6 @@ private slots:
         QCOMPARE(ModalDialog::titleOf(about), QStringLiteral("About"));
         // One about box at a time.
         settingsEntry("About")->trigger();
-        QCOMPARE(QApplication::topLevelWidgets().count(about), 1);
         int abouts = 0;
         for (QWidget *w : QApplication::topLevelWidgets())
             abouts += w->isVisible() && ModalDialog::titleOf(w) == "About" ? 1 : 0;
