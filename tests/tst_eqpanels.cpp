@@ -77,7 +77,7 @@ private slots:
     void init()
     {
         if (DevManager::instance()->outputCount() != 16)
-            QVERIFY(reloadDevice(16));
+            QVERIFY(eqtest::reloadDevice(16));
         QVERIFY(restoreRecord(factory));
         freshModel(this);
         CurveManager::instance()->setCurvesVisable(flags(false));
@@ -466,7 +466,7 @@ private slots:
         EqChartPanel chart;
         QVERIFY(showUp(&chart));
 
-        QVERIFY(reloadDevice(outputs));
+        QVERIFY(eqtest::reloadDevice(outputs));
         for (int i = 0; i < 16; ++i) {
             QCOMPARE(setup.linkButtons().at(i)->isVisible(), i < shown);
             QCOMPARE(setup.displayButtons().at(i)->isVisible(), i < shown);

@@ -112,7 +112,7 @@ private slots:
     {
         // The output-count cases run in a row and keep their count from one to the next.
         if (QTest::currentTestFunction() != QLatin1String("outputCounts") && DevManager::instance()->outputCount() != 16)
-            QVERIFY(reloadDevice(16));
+            QVERIFY(eqtest::reloadDevice(16));
         QVERIFY(restoreRecord(factory));
         CurveManager::instance()->setCurvesVisable(flags(false));
         CurveManager::instance()->setFocusId(0);
@@ -569,7 +569,7 @@ private slots:
         QFETCH(int, probed);
         QFETCH(bool, painted);
         if (DevManager::instance()->outputCount() != outputs)
-            QVERIFY(reloadDevice(outputs));
+            QVERIFY(eqtest::reloadDevice(outputs));
         // A peak on the probed channel only.
         setAmpBand(probed, 17, 1, 1000, 10, 2.0);
         QVERIFY(loadRecord());

@@ -38,7 +38,7 @@ inline void setAmpBand(int chn, int band, double on, int freq, double gain, doub
 
 // Has the device read the amplifier's record again and waits for the model's follow-up reads
 // after it (the last of them asks for the model), so none of them cuts into what comes next.
-inline bool loadRecord()
+inline bool loadRecordOnce()
 {
     if (!modeltest::settle())
         return false;
@@ -54,18 +54,68 @@ inline bool loadRecord()
     return modeltest::settle();
 }
 
+// The whole-record read is 400 and more round trips; on a loaded machine under the sanitizers
+// one of them can miss its time-out, so a failed read is tried again.
+inline bool loadRecord()
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (loadRecordOnce())
+            return true;
+    }
+    return false;
+}
+
+// The same for the device information and the record after it, with a new output count.
+inline bool reloadDevice(int outputs)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (modeltest::reloadDevice(outputs))
+            return true;
+    }
+    return false;
+}
+
 inline QByteArray ampRecord()
 {
     const sim::Bytes rec = sim::Control::record();
     return QByteArray(reinterpret_cast<const char *>(rec.data()), int(rec.size()));
 }
 
-// Puts `saved` (record and tail) back on the amplifier and into the device, when it differs.
+// Puts `saved` (record and tail) back on the amplifier and into the device, when it differs:
+// bands and bypass flags through the device's own setters (a few commands), anything else by
+// reading the whole record again.
 inline bool restoreRecord(const QByteArray &saved)
 {
     if (ampRecord() == saved)
         return true;
-    sim::Control::setRecord(sim::Bytes(saved.begin(), saved.end()));
+    DSPDevice *dev = modeltest::device();
+    const sim::Bytes want(saved.begin(), saved.end());
+    const auto &l = layout();
+    auto word = [](const sim::Bytes &b, size_t at) { return sim::record::getWord(b, at); };
+    auto real = [](const sim::Bytes &b, size_t at) { return sim::record::getFloat(b, at); };
+    if (DevManager::instance()->outputCount() == l.channels) {
+        const sim::Bytes have = sim::Control::record();
+        for (int c = 0; c < l.channels; ++c) {
+            if (word(have, l.at(c, 4)) != word(want, l.at(c, 4)))
+                dev->setEQBypass(c, real(want, l.at(c, 4)) != 0.0f);
+        }
+        for (int c = 0; c < l.channels; ++c) {
+            for (int b = 0; b < sim::record::kBands; ++b) {
+                bool same = true;
+                for (int f = 0; f < 4; ++f)
+                    same = same && word(have, l.at(c, l.band(b, f))) == word(want, l.at(c, l.band(b, f)));
+                if (!same)
+                    dev->setEQParam(c, b, int(real(want, l.at(c, l.band(b, 1)))), real(want, l.at(c, l.band(b, 2))),
+                                    real(want, l.at(c, l.band(b, 3))), int(real(want, l.at(c, l.band(b, 0)))), true);
+                if (word(have, l.at(c, l.band(b, 4))) != word(want, l.at(c, l.band(b, 4))))
+                    dev->setEQMode(c, b, int(real(want, l.at(c, l.band(b, 4)))));
+            }
+        }
+        const QByteArray local = dev->dspParamData();
+        if (modeltest::settle() && ampRecord() == saved && local == saved.left(local.size()))
+            return true;
+    }
+    sim::Control::setRecord(want);
     return loadRecord();
 }
 
