@@ -516,28 +516,28 @@
     </message>
     <message>
         <source>FRONT &amp; REAR
-            PLUS
-                SUBWOOFER</source>
-                <translation>前置和后置
-                    加
-                        超低音</translation>
-                    </message>
+PLUS
+SUBWOOFER</source>
+        <translation>前置和后置
+加
+超低音</translation>
+    </message>
     <message>
         <source>2-WAY FRONT
-            PLUS
-                SUBWOOFER</source>
-                <translation>前置两分频
-                    加
-                        超低音</translation>
-                    </message>
+PLUS
+SUBWOOFER</source>
+        <translation>前置两分频
+加
+超低音</translation>
+    </message>
     <message>
         <source>3-WAY FRONT
-            PLUS
-                SUBWOOFER</source>
-                <translation>前置三分频
-                    加
-                        超低音</translation>
-                    </message>
+PLUS
+SUBWOOFER</source>
+        <translation>前置三分频
+加
+超低音</translation>
+    </message>
     <message>
         <source>Are you sure to reset ALL settings to default?</source>
         <translation>确定要将所有设置恢复为默认值吗？</translation>
@@ -554,30 +554,6 @@
         <source>Form</source>
         <translation>窗体</translation>
     </message>
-    <message>
-        <source>FRONT &amp; REAR
-            PLUS
-                SUBWOOFER</source>
-                <translation>前置和后置
-                    加
-                        超低音</translation>
-                    </message>
-    <message>
-        <source>2-WAY FRONT
-            PLUS
-                SUBWOOFER</source>
-                <translation>前置两分频
-                    加
-                        超低音</translation>
-                    </message>
-    <message>
-        <source>3-WAY FRONT
-            PLUS
-                SUBWOOFER</source>
-                <translation>前置三分频
-                    加
-                        超低音</translation>
-                    </message>
 </context>
 <context>
     <name>SpakerLocatePanel</name>
@@ -1585,10 +1561,6 @@
     <message>
         <source>DELAY</source>
         <translation>延时</translation>
-    </message>
-    <message>
-        <source>Link</source>
-        <translation>联调</translation>
     </message>
 </context>
 <context>

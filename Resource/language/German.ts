@@ -516,28 +516,28 @@
     </message>
     <message>
         <source>FRONT &amp; REAR
-            PLUS
-                SUBWOOFER</source>
-                <translation>FRONT &amp; HECK
-                    PLUS
-                        SUBWOOFER</translation>
-                    </message>
+PLUS
+SUBWOOFER</source>
+        <translation>FRONT &amp; HECK
+PLUS
+SUBWOOFER</translation>
+    </message>
     <message>
         <source>2-WAY FRONT
-            PLUS
-                SUBWOOFER</source>
-                <translation>2-WEGE FRONT
-                    PLUS
-                        SUBWOOFER</translation>
-                    </message>
+PLUS
+SUBWOOFER</source>
+        <translation>2-WEGE FRONT
+PLUS
+SUBWOOFER</translation>
+    </message>
     <message>
         <source>3-WAY FRONT
-            PLUS
-                SUBWOOFER</source>
-                <translation>3-WEGE FRONT
-                    PLUS
-                        SUBWOOFER</translation>
-                    </message>
+PLUS
+SUBWOOFER</source>
+        <translation>3-WEGE FRONT
+PLUS
+SUBWOOFER</translation>
+    </message>
     <message>
         <source>Are you sure to reset ALL settings to default?</source>
         <translation>Wirklich ALLE Einstellungen auf die Standardwerte zurücksetzen?</translation>
@@ -554,30 +554,6 @@
         <source>Form</source>
         <translation>Formular</translation>
     </message>
-    <message>
-        <source>FRONT &amp; REAR
-            PLUS
-                SUBWOOFER</source>
-                <translation>FRONT &amp; HECK
-                    PLUS
-                        SUBWOOFER</translation>
-                    </message>
-    <message>
-        <source>2-WAY FRONT
-            PLUS
-                SUBWOOFER</source>
-                <translation>2-WEGE FRONT
-                    PLUS
-                        SUBWOOFER</translation>
-                    </message>
-    <message>
-        <source>3-WAY FRONT
-            PLUS
-                SUBWOOFER</source>
-                <translation>3-WEGE FRONT
-                    PLUS
-                        SUBWOOFER</translation>
-                    </message>
 </context>
 <context>
     <name>SpakerLocatePanel</name>
@@ -1585,10 +1561,6 @@
     <message>
         <source>DELAY</source>
         <translation>VERZ.</translation>
-    </message>
-    <message>
-        <source>Link</source>
-        <translation>Link</translation>
     </message>
 </context>
 <context>
