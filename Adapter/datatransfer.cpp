@@ -4,6 +4,8 @@
 #include "dataworkers.h"
 #include "dsppacket.h"
 #include "hiddevice.h"
+#include "metatypes.h"
+#include "qeventwaiter.h"
 #include "timescale.h"
 
 #include <QCoreApplication>
@@ -80,8 +82,7 @@ DataTransfer::DataTransfer(QObject *parent)
     : QObject(parent)
     , m_watchdog(new QTimer(this))
 {
-    qRegisterMetaType<UCharBuffer>("UCharBuffer");
-    qRegisterMetaType<CmdCode>("CmdCode");
+    registerDeviceMetaTypes();
 
     m_lastHeartbeat = QDateTime::currentMSecsSinceEpoch();
     _startThread();
@@ -158,7 +159,7 @@ void DataTransfer::restartThread()
             delete m_thread;
         } else {
             // Deleting a running QThread aborts the process; leave it and its workers be.
-            qDebug() << Q_FUNC_INFO << __LINE__ << "I/O thread did not end";
+            qDebug() << "void DataTransfer::restartThread()" << __LINE__ << "I/O thread did not end";
             m_thread->setParent(nullptr);
         }
         m_thread = nullptr;
@@ -265,13 +266,21 @@ bool DataTransfer::request(const QList<CmdCode> &cmds, const UCharBuffer &params
     // outside (the application quitting ends every loop of the thread).
     QEventLoop loop;
     req->loop = &loop;
-    loop.exec();
+    const bool ended = QEventWaiter::runLoop(loop, [req] { return req->ended; });
     req->loop = nullptr;
     const bool ok = req->completed;
 
     if (!self) {
         delete req; // the transfer went away during the wait
         return false;
+    }
+    if (!ended) {
+        // The application is quitting: no reply can be seen any more, so the request fails
+        // here and is never sent again.
+        req->timer->stop();
+        _removeEntries(req);
+        req->ended = true;
+        emit req->finished(true);
     }
     if (ok) {
         if (outCmd)
@@ -289,13 +298,17 @@ bool DataTransfer::_waitUntilEnded(ReqInfo *pending)
 {
     QEventLoop loop;
     bool runOwn = false;
-    connect(pending, &ReqInfo::finished, &loop, [&loop, &runOwn](bool cleared) {
+    bool gone = false;
+    connect(pending, &ReqInfo::finished, &loop, [&loop, &runOwn, &gone](bool cleared) {
         runOwn = !cleared;
+        gone = true;
         loop.quit();
     });
-    connect(pending, &QObject::destroyed, &loop, &QEventLoop::quit);
-    loop.exec();
-    return runOwn;
+    connect(pending, &QObject::destroyed, &loop, [&loop, &gone] {
+        gone = true;
+        loop.quit();
+    });
+    return QEventWaiter::runLoop(loop, [&gone] { return gone; }) && runOwn;
 }
 
 UCharBuffer DataTransfer::_packetPayload(const ReqInfo *req) const
@@ -333,7 +346,9 @@ bool DataTransfer::_continue(ReqInfo *req)
     }
 
     const UCharBuffer payload = _packetPayload(req);
-    const bool sent = m_writer && m_writer->sendCmd(req->cmd(), payload.constData(), payload.size());
+    // Once the application is quitting nothing would see the reply: nothing more goes out.
+    const bool sent = !QEventWaiter::isQuitting() && m_writer
+                      && m_writer->sendCmd(req->cmd(), payload.constData(), payload.size());
     if (!sent) {
         if (req->loop) {
             _removeEntries(req);

@@ -110,7 +110,7 @@ private slots:
     void checkThreadStatus();
 
 private:
-    enum class Ending { Completed, GivenUp, Cleared };
+    enum class Ending { GivenUp, Cleared }; // completion has its own path (_complete)
 
     void _startThread();
     bool _continue(ReqInfo *req);

@@ -3,6 +3,7 @@
 #include "customevent.h"
 #include "dsppacket.h"
 #include "hiddevice.h"
+#include "metatypes.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -85,7 +86,7 @@ DataReader::DataReader(bool readWithTimeout, QObject *parent)
     : QObject(parent)
     , m_readWithTimeout(readWithTimeout)
 {
-    qRegisterMetaType<UCharBuffer>("UCharBuffer");
+    registerDeviceMetaTypes();
 }
 
 DataReader::~DataReader()
@@ -128,7 +129,7 @@ void DataReader::_onTimeout()
         return;
     if (result < 0) {
         if (!m_failing)
-            qDebug() << Q_FUNC_INFO << __LINE__ << dev->productId() << dev->errorString();
+            qDebug() << "void DataReader::_onTimeout()" << __LINE__ << dev->productId() << dev->errorString();
         m_failing = true;
         emit readError();
         return;

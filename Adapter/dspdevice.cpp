@@ -10,7 +10,10 @@
 #include "i8o12param.h"
 #include "i16o16param.h"
 #include "msgbox.h"
+#include "qeventwaiter.h"
+#include "subinfo.h"
 #include "timescale.h"
+#include "wordbits.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -39,11 +42,6 @@ constexpr int kMicPollMs = 50;
 constexpr int kSceneNamesTimeoutMs = 3000;
 constexpr int kNoTimeout = 0;
 
-constexpr int kSubInfoWords = 12;
-constexpr int kSubSourceWord = 2;
-constexpr int kGateThresholdWord = 9;
-constexpr int kGateDelayWord = 10;
-constexpr int kGateParam3Word = 11;
 
 DSPDevice *g_devices[kFamilyCount] = {nullptr, nullptr};
 DSPDevice *g_current = nullptr;
@@ -65,13 +63,18 @@ struct Wire {
 Wire g_wire;
 
 // Synchronous callers waiting for their command; woken whenever the wire or the queues change.
-QList<QEventLoop *> g_waitLoops;
+struct SyncWait {
+    QEventLoop loop;
+    bool woken = false;
+};
+QList<SyncWait *> g_waitLoops;
 
-qint32 floatBits(float f)
+void wakeSyncWaits()
 {
-    qint32 bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
+    for (SyncWait *wait : qAsConst(g_waitLoops)) {
+        wait->woken = true;
+        wait->loop.quit();
+    }
 }
 
 // A name as the amplifier stores it: UTF-8, at most 32 bytes, cut where a character begins.
@@ -172,11 +175,11 @@ DSPDevice::DSPDevice(QObject *parent)
     : QObject(parent)
 {
     std::memset(m_subInfo, 0, sizeof m_subInfo);
-    m_subInfo[kSubSourceWord] = 2;
-    m_subInfo[kGateThresholdWord] = floatBits(-100.0f);
-    m_subInfo[kGateDelayWord] = floatBits(50.0f);
-    m_subInfo[kGateParam3Word] = floatBits(50.0f);
-    static_assert(sizeof(m_subInfo) / sizeof(m_subInfo[0]) == kSubInfoWords, "12 sub-info words");
+    m_subInfo[SubInfo::WordSubSource] = 2;
+    m_subInfo[SubInfo::WordGateThreshold] = WordBits::fromFloat(-100.0f);
+    m_subInfo[SubInfo::WordGateDelay] = WordBits::fromFloat(50.0f);
+    m_subInfo[SubInfo::WordGateParam3] = WordBits::fromFloat(50.0f);
+    static_assert(sizeof(m_subInfo) / sizeof(m_subInfo[0]) == SubInfo::kWords, "12 sub-info words");
 
     for (int i = 1; i <= kSceneCount; ++i)
         m_sceneNames << QStringLiteral("POS%1").arg(i);
@@ -339,9 +342,11 @@ bool DSPDevice::sendCmdAsync(CmdCode cmd, const void *data, int len)
 bool DSPDevice::sendCmdSync(CmdCode cmd, void *data, int len)
 {
     if (!m_handle) {
-        qDebug() << Q_FUNC_INFO << false;
+        qDebug() << "bool DSPDevice::sendCmdSync(CmdCode, void*, int)" << false;
         return false;
     }
+    if (QEventWaiter::isQuitting())
+        return false; // no reply could be seen any more
     const QSharedPointer<DspCmd> command = enqueue(cmd, data, len);
     if (!command)
         return false;
@@ -355,10 +360,18 @@ bool DSPDevice::sendCmdSync(CmdCode cmd, void *data, int len)
             self->sendNextCommand();
             continue;
         }
-        QEventLoop loop;
-        g_waitLoops.append(&loop);
-        loop.exec();
-        g_waitLoops.removeOne(&loop);
+        SyncWait wait;
+        g_waitLoops.append(&wait);
+        const bool woken = QEventWaiter::runLoop(wait.loop, [&wait] { return wait.woken; });
+        g_waitLoops.removeOne(&wait);
+        if (!woken) {
+            // The application is quitting: the reply could never be seen. The command fails
+            // and, if it has not gone yet, never goes.
+            if (self)
+                self->m_queue.removeAll(command);
+            command->result = false;
+            g_cmdTable.remove(command->id);
+        }
     }
     return command->result;
 }
@@ -388,6 +401,11 @@ void DSPDevice::sendNextCommand()
 {
     if (g_wire.on || m_queue.isEmpty() || !m_handle)
         return;
+    if (QEventWaiter::isQuitting()) {
+        // Nobody could see a reply any more: what is queued fails unsent.
+        failQueuedCommands();
+        return;
+    }
     const QSharedPointer<DspCmd> command = m_queue.takeFirst();
     g_wire.on = true;
     g_wire.transfer = m_transfer;
@@ -425,14 +443,36 @@ void DSPDevice::onWireRequestEnded(DataTransfer *transfer, CmdCode cmd)
 
 void DSPDevice::wakeQueues()
 {
-    for (QEventLoop *loop : qAsConst(g_waitLoops))
-        loop->quit();
+    wakeSyncWaits();
     if (g_wire.on)
         return;
     for (DSPDevice *device : qAsConst(g_allDevices)) {
         if (!device->m_queue.isEmpty() && device->m_handle)
             QCoreApplication::postEvent(device, new CustomEvent(CustomEvent::DeviceType));
+        if (device->m_afterEdits)
+            QMetaObject::invokeMethod(device, [device] { device->runAfterEdits(); }, Qt::QueuedConnection);
     }
+}
+
+bool DSPDevice::editOnWire() const
+{
+    return g_wire.on && g_wire.transfer == m_transfer;
+}
+
+void DSPDevice::whenEditsSent(std::function<void()> start)
+{
+    m_afterEdits = std::move(start);
+    runAfterEdits();
+}
+
+void DSPDevice::runAfterEdits()
+{
+    // Otherwise the end of the command on the wire calls again.
+    if (!m_afterEdits || editOnWire())
+        return;
+    const std::function<void()> start = std::move(m_afterEdits);
+    m_afterEdits = nullptr;
+    start();
 }
 
 void DSPDevice::failQueuedCommands()
@@ -445,8 +485,7 @@ void DSPDevice::failQueuedCommands()
         command->result = false;
         g_cmdTable.remove(command->id);
     }
-    for (QEventLoop *loop : qAsConst(g_waitLoops))
-        loop->quit();
+    wakeSyncWaits();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -505,6 +544,7 @@ void DSPDevice::closeDevice()
         qDebug() << "void DSPDevice::closeDevice()" << 760;
     }
     m_progressState = 0;
+    m_afterEdits = nullptr;
     m_transfer->setDevice(QSharedPointer<HidDevice>());
     // Nothing queued can be sent any more; its waiters must not wait for ever.
     failQueuedCommands();

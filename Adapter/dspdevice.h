@@ -14,6 +14,7 @@
 #include <QVector>
 
 #include <array>
+#include <functional>
 
 class DataTransfer;
 class HidDevice;
@@ -274,6 +275,14 @@ protected:
     bool openHandle(const QList<int> &productIds);
     // Connects the watcher's arrival/removal signals of a family to connectDevice/closeDevice.
     void connectWatcher(int family);
+    // Runs `start` once no parameter command of this device is on the wire (at once when none
+    // is), so that a record read sees what the edit did to the amplifier rather than dropping
+    // it. A later call replaces one still waiting; closing the device drops it.
+    void whenEditsSent(std::function<void()> start);
+    // Ends every pending request but the parameter command on the wire, whose edit would be
+    // lost.
+    void endPendingRequests();
+
     // The sub-info and amplifier-information replies (CmdCode_DSP_GetSubInfo, CmdCode_AMP_GetInfo),
     // called by doDataRecieved before the family's handler; false when the handling ends there.
     bool handleMeasureReply(CmdCode cmd, const UCharBuffer &dat);
@@ -313,10 +322,12 @@ private:
     void failQueuedCommands();
     static void onWireRequestEnded(DataTransfer *transfer, CmdCode cmd);
     static void wakeQueues();
-    // The load slots: they run only when not busy and open, and end every pending request but
-    // the parameter command on the wire.
+    // The load slots run only when not busy and open.
     bool canLoad() const;
-    void endPendingRequests();
+    bool editOnWire() const;
+    void runAfterEdits();
+
+    std::function<void()> m_afterEdits;
 
 private slots:
     void doDataRecieved(CmdCode cmd, UCharBuffer dat, uint PID);

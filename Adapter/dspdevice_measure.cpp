@@ -8,7 +8,9 @@
 #include "datatransfer.h"
 #include "msgbox.h"
 #include "qeventwaiter.h"
+#include "subinfo.h"
 #include "timescale.h"
+#include "wordbits.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -21,32 +23,9 @@
 
 namespace {
 
-// Sub-info block: 12 words, the 48-byte reply of CmdCode_DSP_GetSubInfo.
-constexpr int kSubInfoWords = 12;
-constexpr int kSubInfoBytes = 4 * kSubInfoWords;
-// Sub-channel block (SetSubParam): words 1..7; noise-gate block (SetNoiseGate): words 8..11.
-constexpr int kSubBlockFirst = 1;
-constexpr int kSubBlockWords = 7;
-constexpr int kNoiseBlockFirst = 8;
-constexpr int kNoiseBlockWords = 4;
-static_assert(4 * kSubBlockWords == 28, "SetSubParam carries 28 bytes");
-static_assert(4 * kNoiseBlockWords == 16, "SetNoiseGate carries 16 bytes");
-static_assert(kNoiseBlockFirst + kNoiseBlockWords == kSubInfoWords, "the noise gate ends the block");
-
-enum SubWord {
-    WordKept = 0,
-    WordSubOn = 1,
-    WordSubSource = 2,
-    WordSubGain = 3,
-    WordSubParam3 = 4,
-    WordSubParam4 = 5,
-    WordSubParam5 = 6,
-    WordSubParam6 = 7,
-    WordGateOn = 8,
-    WordGateThreshold = 9,
-    WordGateDelay = 10,
-    WordGateParam3 = 11,
-};
+using namespace SubInfo;
+using WordBits::fromFloat;
+using WordBits::toFloat;
 
 constexpr uint kMaxSubSource = 5;
 constexpr float kSubOnGain = 0.00001f; // a gain at or below this leaves the mix off
@@ -75,9 +54,10 @@ constexpr int kSweepDisplayMs = 15;
 constexpr quint32 kSweepNotReady = 0xFFFFFFFFu;
 constexpr double kSweepMinDb = -100.0;
 constexpr double kSweepMaxDb = 0.0;
-// Replies naming a point outside the curve are refused; an amplifier that sends nothing else
-// ends the sweep as a failed read does instead of keeping it asking for ever.
-constexpr int kSweepMaxRejected = 10;
+// Every reply that makes us ask again (not ready, a value outside the range, a point outside
+// the curve) counts; an amplifier that sends nothing else ends the sweep as a failed read does
+// instead of keeping it asking for ever under a box without a button.
+constexpr int kSweepMaxRetries = 10;
 
 constexpr float kSpkTestParam = 1000.0f;
 constexpr int kSpkTestReadTimeoutMs = 1000;
@@ -86,20 +66,6 @@ constexpr double kSpeedOfSoundMps = 340.0;
 constexpr double kPhaseThreshold = 0.02;
 
 constexpr int kCompleteMessageMs = 1000;
-
-float floatFromBits(qint32 bits)
-{
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
-qint32 bitsFromFloat(float f)
-{
-    qint32 bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
-}
 
 // A clamp that a NaN cannot slip through: it reads as the lower bound.
 float clampValue(float v, float lo, float hi)
@@ -116,7 +82,7 @@ quint32 wordAt(const quint8 *bytes, int word)
 
 float floatAt(const quint8 *bytes, int word)
 {
-    return floatFromBits(qint32(wordAt(bytes, word)));
+    return toFloat(qint32(wordAt(bytes, word)));
 }
 
 void putWord(quint8 *bytes, int word, quint32 value)
@@ -126,7 +92,7 @@ void putWord(quint8 *bytes, int word, quint32 value)
 
 void putFloat(quint8 *bytes, int word, float value)
 {
-    putWord(bytes, word, quint32(bitsFromFloat(value)));
+    putWord(bytes, word, quint32(fromFloat(value)));
 }
 
 } // namespace
@@ -140,11 +106,22 @@ struct SubEdit {
     qint32 value;
 };
 
+struct RangedWord {
+    int word;
+    float lo, hi;
+};
+const RangedWord kRangedWords[] = {
+    {WordSubGain, 0.0f, 1.0f},        {WordSubParam3, 0.0f, 1000.0f},   {WordSubParam4, 0.0f, 3000.0f},
+    {WordSubParam5, 0.0f, 1.0f},      {WordGateThreshold, -100.0f, 0.0f}, {WordGateDelay, 50.0f, 3000.0f},
+    {WordGateParam3, 50.0f, 3000.0f},
+};
+
 // Sends the block the edited words belong to (all of one block) as it will be once they are in,
-// then stores them; they are stored also when no device is open and nothing could be sent.
-void editSubInfo(DSPDevice *device, qint32 (&info)[kSubInfoWords], std::initializer_list<SubEdit> edits)
+// then stores the block as sent; it is stored also when no device is open and nothing could be
+// sent.
+void editSubInfo(DSPDevice *device, qint32 (&info)[kWords], std::initializer_list<SubEdit> edits)
 {
-    qint32 block[kSubInfoWords];
+    qint32 block[kWords];
     std::memcpy(block, info, sizeof block);
     for (const SubEdit &e : edits)
         block[e.word] = e.value;
@@ -152,13 +129,19 @@ void editSubInfo(DSPDevice *device, qint32 (&info)[kSubInfoWords], std::initiali
     const bool gate = edits.begin()->word >= kNoiseBlockFirst;
     const int first = gate ? kNoiseBlockFirst : kSubBlockFirst;
     const int words = gate ? kNoiseBlockWords : kSubBlockWords;
+    // The words the user did not touch come from the amplifier and may be out of range (or
+    // not numbers); the block goes back within the ranges the setters keep to.
+    for (const RangedWord &r : kRangedWords) {
+        if (r.word >= first && r.word < first + words)
+            block[r.word] = fromFloat(clampValue(toFloat(block[r.word]), r.lo, r.hi));
+    }
     quint8 payload[4 * kSubBlockWords] = {};
     for (int w = 0; w < words; ++w)
         putWord(payload, w, quint32(block[first + w]));
     device->sendCmdAsync(gate ? CmdCode_PARAM_SetNoiseGate : CmdCode_PARAM_SetSubParam, payload, 4 * words);
 
-    for (const SubEdit &e : edits)
-        info[e.word] = e.value;
+    for (int w = first; w < first + words; ++w)
+        info[w] = block[w];
 }
 
 } // namespace
@@ -175,42 +158,42 @@ void DSPDevice::setSubGain(float gain)
     gain = clampValue(gain, 0.0f, 1.0f);
     const float on = gain > kSubOnGain ? 1.0f : 0.0f;
     qDebug() << "void DSPDevice::setSubGain(float)" << 162;
-    editSubInfo(this, m_subInfo, {{WordSubGain, bitsFromFloat(gain)}, {WordSubOn, bitsFromFloat(on)}});
+    editSubInfo(this, m_subInfo, {{WordSubGain, fromFloat(gain)}, {WordSubOn, fromFloat(on)}});
 }
 
 void DSPDevice::setSubParam3(float v)
 {
-    editSubInfo(this, m_subInfo, {{WordSubParam3, bitsFromFloat(clampValue(v, 0.0f, 1000.0f))}});
+    editSubInfo(this, m_subInfo, {{WordSubParam3, fromFloat(clampValue(v, 0.0f, 1000.0f))}});
 }
 
 void DSPDevice::setSubParam4(float v)
 {
-    editSubInfo(this, m_subInfo, {{WordSubParam4, bitsFromFloat(clampValue(v, 0.0f, 3000.0f))}});
+    editSubInfo(this, m_subInfo, {{WordSubParam4, fromFloat(clampValue(v, 0.0f, 3000.0f))}});
 }
 
 void DSPDevice::setSubParam5(float v)
 {
-    editSubInfo(this, m_subInfo, {{WordSubParam5, bitsFromFloat(clampValue(v, 0.0f, 1.0f))}});
+    editSubInfo(this, m_subInfo, {{WordSubParam5, fromFloat(clampValue(v, 0.0f, 1.0f))}});
 }
 
 void DSPDevice::setNoiseGateEnabled(bool on)
 {
-    editSubInfo(this, m_subInfo, {{WordGateOn, bitsFromFloat(on ? 1.0f : 0.0f)}});
+    editSubInfo(this, m_subInfo, {{WordGateOn, fromFloat(on ? 1.0f : 0.0f)}});
 }
 
 void DSPDevice::setNoiseThreshold(float dB)
 {
-    editSubInfo(this, m_subInfo, {{WordGateThreshold, bitsFromFloat(clampValue(dB, -100.0f, 0.0f))}});
+    editSubInfo(this, m_subInfo, {{WordGateThreshold, fromFloat(clampValue(dB, -100.0f, 0.0f))}});
 }
 
 void DSPDevice::setNoiseDelayMs(float ms)
 {
-    editSubInfo(this, m_subInfo, {{WordGateDelay, bitsFromFloat(clampValue(ms, 50.0f, 3000.0f))}});
+    editSubInfo(this, m_subInfo, {{WordGateDelay, fromFloat(clampValue(ms, 50.0f, 3000.0f))}});
 }
 
 void DSPDevice::setNoiseParam3(float v)
 {
-    editSubInfo(this, m_subInfo, {{WordGateParam3, bitsFromFloat(clampValue(v, 50.0f, 3000.0f))}});
+    editSubInfo(this, m_subInfo, {{WordGateParam3, fromFloat(clampValue(v, 50.0f, 3000.0f))}});
 }
 
 int DSPDevice::subSource() const
@@ -220,32 +203,32 @@ int DSPDevice::subSource() const
 
 bool DSPDevice::isSubEnabled() const
 {
-    return floatFromBits(m_subInfo[WordSubOn]) != 0.0f;
+    return toFloat(m_subInfo[WordSubOn]) != 0.0f;
 }
 
 bool DSPDevice::isNoiseGateEnabled() const
 {
-    return floatFromBits(m_subInfo[WordGateOn]) != 0.0f;
+    return toFloat(m_subInfo[WordGateOn]) != 0.0f;
 }
 
 float DSPDevice::subInfoFloat(int word) const
 {
-    return word >= 0 && word < kSubInfoWords ? floatFromBits(m_subInfo[word]) : 0.0f;
+    return word >= 0 && word < kWords ? toFloat(m_subInfo[word]) : 0.0f;
 }
 
 qint32 DSPDevice::subInfoInt(int word) const
 {
-    return word >= 0 && word < kSubInfoWords ? m_subInfo[word] : 0;
+    return word >= 0 && word < kWords ? m_subInfo[word] : 0;
 }
 
 void DSPDevice::loadSubChnMix()
 {
-    loadSubInfoBytes(kSubInfoBytes);
+    loadSubInfoBytes(kBytes);
 }
 
 void DSPDevice::loadSubInfoBytes(uint len)
 {
-    if (len < 1 || len > uint(kSubInfoBytes) || m_busy || !m_handle)
+    if (len < 1 || len > uint(kBytes) || m_busy || !m_handle)
         return;
     m_transfer->readData(CmdCode_DSP_GetSubInfo, int(len), nullptr, true, 0);
 }
@@ -269,10 +252,10 @@ bool DSPDevice::handleMeasureReply(CmdCode cmd, const UCharBuffer &dat)
             // for 4 bytes again would keep the two sides asking each other for ever, and the
             // product is taken in 64 bits so a huge word cannot wrap into a valid length.
             const qint64 len = 4 * qint64(wordAt(dat.constData(), 0));
-            if (len > 4 && len <= kSubInfoBytes)
+            if (len > 4 && len <= kBytes)
                 loadSubInfoBytes(uint(len));
-        } else if (dat.size() == kSubInfoBytes) {
-            for (int w = 0; w < kSubInfoWords; ++w)
+        } else if (dat.size() == kBytes) {
+            for (int w = 0; w < kWords; ++w)
                 m_subInfo[w] = qint32(wordAt(dat.constData(), w));
             emit mixChnLoad();
         }
@@ -335,7 +318,7 @@ void DSPDevice::startFreqSweep(int chn)
 
     const QList<CmdCode> codes{CmdCode_PARAM_SweepData3, CmdCode_PARAM_SweepData1,
                                CmdCode_PARAM_SweepData2};
-    int rejected = 0;
+    int retries = 0; // in a row
     for (;;) {
         SweepCurve &curve = m_sweep[chn];
         UCharBuffer params(kMeasureBytes, 0);
@@ -352,18 +335,15 @@ void DSPDevice::startFreqSweep(int chn)
         const qint32 first = qint32(wordAt(reply, 0));
         bool stopped = false;
         if (first < 0 || first >= kSweepPoints) {
-            if (++rejected >= kSweepMaxRejected)
-                break;
             stopped = true;
         } else {
-            rejected = 0;
             for (int i = 0; i < kSweepChunkPoints && first + i < kSweepPoints; ++i) {
                 const quint32 bits = wordAt(reply, kSweepFirstValueWord + i);
                 if (bits == kSweepNotReady) {
                     stopped = true;
                     break;
                 }
-                const double db = 10.0 * std::log10(floatFromBits(qint32(bits)));
+                const double db = 10.0 * std::log10(toFloat(qint32(bits)));
                 curve.points[first + i] = db;
                 if (db < kSweepMinDb || db > kSweepMaxDb || isNaN(float(db))) {
                     stopped = true;
@@ -373,11 +353,14 @@ void DSPDevice::startFreqSweep(int chn)
         }
 
         if (stopped) {
+            if (++retries >= kSweepMaxRetries)
+                break;
             { QEventWaiter retry(kSweepRetryMs); }
             if (!self)
                 return;
             continue;
         }
+        retries = 0;
         curve.received = first + kSweepChunkPoints;
         if (curve.received >= kSweepPoints)
             break;

@@ -9,6 +9,7 @@
 #include "optiondialog.h"
 #include "qeventwaiter.h"
 #include "timescale.h"
+#include "wordbits.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -36,7 +37,6 @@ constexpr int kMicAmps = 32;
 constexpr int kSpectrumPoints = 64;
 constexpr int kSpeakerTestEntries = 16;
 constexpr double kEqTolerance = 0.01;
-constexpr quint32 kNoModelPrefixModel = 0xcc00b101u;
 
 // Waits of the long flows, in ms before the time scale.
 constexpr int kSceneSelectWaitMs = 1000;
@@ -63,7 +63,7 @@ void putF32(unsigned char *p, float v) { qToLittleEndian<float>(v, p); }
 
 float flag(bool on) { return on ? 1.0f : 0.0f; }
 
-quint32 bit(int index) { return index >= 0 && index < 32 ? (1u << index) : 0u; }
+using WordBits::bit;
 
 } // namespace
 
@@ -131,9 +131,10 @@ void FamilyBase::showText(const QString &text, bool withButton, const QString &t
     MsgBox::showMessage(text, title, withButton);
 }
 
-void FamilyBase::pause(int ms)
+bool FamilyBase::pause(int ms)
 {
     QEventWaiter waiter(ms);
+    return waiter.isComplete();
 }
 
 bool FamilyBase::isValidChannel(int chn) const
@@ -692,12 +693,23 @@ void FamilyBase::initDevice()
     openFamilyDevice();
 }
 
+bool FamilyBase::canReadRecord(int productIdWanted) const
+{
+    return !m_busy && !m_upgrading && isOpen() && productId() == productIdWanted;
+}
+
 void FamilyBase::requestDspConfigs()
 {
-    if (m_busy || m_upgrading || !isOpen() || productId() != m_traits.wholeLoadProductId)
+    if (!canReadRecord(m_traits.wholeLoadProductId))
         return;
-    m_transfer->clearRequests();
-    m_transfer->readData(CmdCode_DSP_GetAllParam, layout().totalBytes(), nullptr, true, m_traits.loadTimeoutMs);
+    // An edit on the wire reaches the amplifier first (sent again if its reply was lost), or
+    // the record read would show the old value and the user's edit would be gone.
+    whenEditsSent([this] {
+        if (!canReadRecord(m_traits.wholeLoadProductId))
+            return;
+        endPendingRequests();
+        m_transfer->readData(CmdCode_DSP_GetAllParam, layout().totalBytes(), nullptr, true, m_traits.loadTimeoutMs);
+    });
 }
 
 void FamilyBase::takeWholeRecord(const UCharBuffer &dat)
@@ -979,41 +991,67 @@ void FamilyBase::endUpgrade()
 bool FamilyBase::runUpgrade(const QByteArray &image, bool remote, bool setUpgradeFlag, bool *resetSent)
 {
     *resetSent = false;
-    const char *const failedText =
-        remote ? QT_TRANSLATE_NOOP("I16O16Param", "Remote upgrade failed, please re-plug the USB, and then try again!")
-               : QT_TRANSLATE_NOOP("I16O16Param", "Upgrade failed, please re-plug the USB, and then try again!");
-    const char *const timeoutText =
-        remote ? QT_TRANSLATE_NOOP("I16O16Param", "Remote upgrade timeout, please re-plug the USB, and then try again!")
-               : QT_TRANSLATE_NOOP("I16O16Param", "Upgrade timeout, please re-plug the USB, and then try again!");
-    auto failEnd = [&]() {
-        showMessage(m_upgradeTimedOut ? timeoutText : failedText, true);
+    if (!upgradeReset(remote))
         return false;
-    };
-    // The watchdog expired after a step that went through: the amplifier is in an unknown state,
-    // so this is a failure too.
-    auto timeoutEnd = [&]() {
-        showMessage(timeoutText, true);
-        return false;
-    };
-
-    showMessage(remote ? QT_TRANSLATE_NOOP("I16O16Param", "Prepare for remote upgrade ...")
-                       : QT_TRANSLATE_NOOP("I16O16Param", "Prepare for upgrade ..."),
-                false);
-    m_transfer->clearRequests();
-    pause(kUpgradeStepWaitMs);
-
-    showMessage(QT_TRANSLATE_NOOP("I16O16Param", "Reset device ..."), remote);
-    if (!sendCmdSync(remote ? CmdCode_AMP_RemoteReset : CmdCode_AMP_Reset, nullptr, 0)) {
-        showMessage(QT_TRANSLATE_NOOP("I16O16Param", "Reset DSP failed !"), true);
-        return false;
-    }
-
     m_busy = true;
     if (setUpgradeFlag)
         m_upgrading = true;
     m_upgradeTimedOut = false;
     *resetSent = true;
     restartWatchdog();
+
+    QByteArray check;
+    quint32 received = 0;
+    const bool went = upgradeWaitReady(remote, image.size()) && upgradeSendImage(image, remote)
+                      && upgradeCheckImage(image, remote, &check, &received) && upgradeFinish(remote, &check);
+    if (went) {
+        // The finish command goes whatever the sums say; only a matching sum counts as success.
+        const quint32 sum = calcAppCrc(image.constData(), image.size());
+        if (received == sum) {
+            showMessage(remote ? QT_TRANSLATE_NOOP("I16O16Param", "Remote upgrade success!")
+                               : QT_TRANSLATE_NOOP("I16O16Param", "Upgrade success!"),
+                        true);
+        } else {
+            const QString text =
+                remote ? ftr(QT_TRANSLATE_NOOP("I16O16Param", "Remote upgrade failed, recived crc(%1), need(%2) !"))
+                       : ftr(QT_TRANSLATE_NOOP("I16O16Param", "Upgrade failed, recived crc(%1), need(%2) !"));
+            showText(text.arg(qint32(received)).arg(qint32(sum)), true);
+        }
+        if (!m_upgradeTimedOut)
+            return received == sum;
+    }
+    // A step failed, or the watchdog expired after one that went through: the amplifier is then
+    // in an unknown state, so that is a failure too.
+    showMessage(m_upgradeTimedOut
+                    ? (remote ? QT_TRANSLATE_NOOP("I16O16Param",
+                                                  "Remote upgrade timeout, please re-plug the USB, and then try again!")
+                              : QT_TRANSLATE_NOOP("I16O16Param",
+                                                  "Upgrade timeout, please re-plug the USB, and then try again!"))
+                    : (remote ? QT_TRANSLATE_NOOP("I16O16Param",
+                                                  "Remote upgrade failed, please re-plug the USB, and then try again!")
+                              : QT_TRANSLATE_NOOP("I16O16Param",
+                                                  "Upgrade failed, please re-plug the USB, and then try again!")),
+                true);
+    return false;
+}
+
+bool FamilyBase::upgradeReset(bool remote)
+{
+    showMessage(remote ? QT_TRANSLATE_NOOP("I16O16Param", "Prepare for remote upgrade ...")
+                       : QT_TRANSLATE_NOOP("I16O16Param", "Prepare for upgrade ..."),
+                false);
+    endPendingRequests();
+    pause(kUpgradeStepWaitMs);
+
+    showMessage(QT_TRANSLATE_NOOP("I16O16Param", "Reset device ..."), remote);
+    if (sendCmdSync(remote ? CmdCode_AMP_RemoteReset : CmdCode_AMP_Reset, nullptr, 0))
+        return true;
+    showMessage(QT_TRANSLATE_NOOP("I16O16Param", "Reset DSP failed !"), true);
+    return false;
+}
+
+bool FamilyBase::upgradeWaitReady(bool remote, int imageSize)
+{
     const char *const waitingText = QT_TRANSLATE_NOOP("I16O16Param", "Waiting device ready to upgrade ...");
     if (remote) {
         pause(kUpgradeStepWaitMs);
@@ -1033,64 +1071,55 @@ bool FamilyBase::runUpgrade(const QByteArray &image, bool remote, bool setUpgrad
             ready = true;
             break;
         }
-        if (m_upgradeTimedOut || !m_upgradeTimer->isActive())
+        if (m_upgradeTimedOut || !m_upgradeTimer->isActive() || QEventWaiter::isQuitting())
             break;
-        pause(kReadyPollPauseMs);
+        if (!pause(kReadyPollPauseMs))
+            break;
     }
 
     const QString sizeText = remote ? ftr(QT_TRANSLATE_NOOP("I16O16Param", "Prepare Remote upgrading, app size:%1 ..."))
                                     : ftr(QT_TRANSLATE_NOOP("I16O16Param", "Prepare upgrading, app size:%1 ..."));
-    showText(sizeText.arg(image.size()), false);
+    showText(sizeText.arg(imageSize), false);
     if (!remote)
         pause(kUpgradeStepWaitMs);
     restartWatchdog();
-    if (!ready)
-        return failEnd();
+    return ready;
+}
 
+bool FamilyBase::upgradeSendImage(const QByteArray &image, bool remote)
+{
     pause(kUpgradeStepWaitMs);
     restartWatchdog();
-    if (!writeBlock(remote ? CmdCode_AMP_RemoteSendApp : CmdCode_AMP_SendApp, image.constData(), image.size(),
-                    kUploadChunkTimeoutMs))
-        return failEnd();
-    if (m_upgradeTimedOut)
-        return timeoutEnd();
+    return writeBlock(remote ? CmdCode_AMP_RemoteSendApp : CmdCode_AMP_SendApp, image.constData(), image.size(),
+                      kUploadChunkTimeoutMs)
+           && !m_upgradeTimedOut;
+}
 
+bool FamilyBase::upgradeCheckImage(const QByteArray &image, bool remote, QByteArray *check, quint32 *received)
+{
+    // The remote unit is asked without the sum and finished with it.
     const quint32 sum = calcAppCrc(image.constData(), image.size());
-    QByteArray check = UpgradeRecord::build(remote ? UpgradeRecord::kRemoteTag : UpgradeRecord::kAppTag,
-                                            quint32(image.size()), remote ? 0u : sum);
+    *check = UpgradeRecord::build(remote ? UpgradeRecord::kRemoteTag : UpgradeRecord::kAppTag,
+                                  quint32(image.size()), remote ? 0u : sum);
     pause(remote ? kRemoteCheckWaitMs : kUpgradeStepWaitMs);
     unsigned char reply[UpgradeRecord::kSize] = {};
     restartWatchdog();
-    if (!m_transfer->readDataWithParam(remote ? CmdCode_AMP_RemoteGetCrc : CmdCode_AMP_GetCrc, check.constData(),
+    if (!m_transfer->readDataWithParam(remote ? CmdCode_AMP_RemoteGetCrc : CmdCode_AMP_GetCrc, check->constData(),
                                        UpgradeRecord::kSize, UpgradeRecord::kSize, reply, false, kCheckTimeoutMs))
-        return failEnd();
+        return false;
     if (remote)
-        qToLittleEndian<quint32>(sum, reinterpret_cast<unsigned char *>(check.data()) + UpgradeRecord::kSumOffset);
-    if (m_upgradeTimedOut)
-        return timeoutEnd();
+        qToLittleEndian<quint32>(sum, reinterpret_cast<unsigned char *>(check->data()) + UpgradeRecord::kSumOffset);
+    *received = UpgradeRecord::sumOf(reply, UpgradeRecord::kSize);
+    return !m_upgradeTimedOut;
+}
 
+bool FamilyBase::upgradeFinish(bool remote, QByteArray *check)
+{
     pause(kUpgradeStepWaitMs);
     restartWatchdog();
-    if (!sendCmdSync(remote ? CmdCode_AMP_RemoteUpgradeEnd : CmdCode_AMP_UpgradeEnd, check.data(), UpgradeRecord::kSize))
-        return failEnd();
-    if (m_upgradeTimedOut)
-        return timeoutEnd();
-
-    // The finish command goes whatever the sums say; only a matching sum counts as success.
-    const quint32 received = UpgradeRecord::sumOf(reply, UpgradeRecord::kSize);
-    const bool match = received == sum;
-    if (match) {
-        showMessage(remote ? QT_TRANSLATE_NOOP("I16O16Param", "Remote upgrade success!")
-                           : QT_TRANSLATE_NOOP("I16O16Param", "Upgrade success!"),
-                    true);
-    } else {
-        const QString text = remote ? ftr(QT_TRANSLATE_NOOP("I16O16Param", "Remote upgrade failed, recived crc(%1), need(%2) !"))
-                                    : ftr(QT_TRANSLATE_NOOP("I16O16Param", "Upgrade failed, recived crc(%1), need(%2) !"));
-        showText(text.arg(qint32(received)).arg(qint32(sum)), true);
-    }
-    if (m_upgradeTimedOut)
-        return timeoutEnd();
-    return match;
+    return sendCmdSync(remote ? CmdCode_AMP_RemoteUpgradeEnd : CmdCode_AMP_UpgradeEnd, check->data(),
+                       UpgradeRecord::kSize)
+           && !m_upgradeTimedOut;
 }
 
 bool FamilyBase::remoteUpgrade(bool pauseAfter)

@@ -161,7 +161,8 @@ protected:
     QString ftr(const char *text) const;
     void showMessage(const char *text, bool withButton);
     void showText(const QString &text, bool withButton, const QString &title = QString());
-    static void pause(int ms);
+    // A timed wait; false when it was cut short because the application is quitting.
+    static bool pause(int ms);
 
     // Index checks of the operations.
     bool isValidChannel(int chn) const;
@@ -169,6 +170,9 @@ protected:
     static bool isValidScene(int scene) { return scene >= 0 && scene <= 9; }
 
     RecordView recordView() { return RecordView(layout(), m_record.data(), int(m_record.size())); }
+
+    // Not busy, not upgrading, open with the given product id: a record read may start.
+    bool canReadRecord(int productIdWanted) const;
 
     // Replaces the whole record and tail (a GetAllParam reply of the family's exact size).
     void takeWholeRecord(const UCharBuffer &dat);
@@ -197,12 +201,19 @@ protected:
     // The firmware file picker: Qt's own widget dialog, no parent, empty start folder.
     QString chooseUpgradeFile(const QString &caption, const QString &filter) const;
 
-    // The upgrade from the reset command to the shown result (the "steps 5 to 15" both families
-    // run): `image` is sent to the amplifier itself or to the remote unit. The busy flag is set
-    // once the reset went (with the upgrade flag when `setUpgradeFlag`) and left set for the
-    // caller to clear. True only when the image went, the finish command was answered, the
+    // The upgrade both families run once the user has agreed, from the reset command to the
+    // shown result: `image` is sent to the amplifier itself or to the remote unit. The busy flag
+    // is set once the reset went (with the upgrade flag when `setUpgradeFlag`) and left set for
+    // the caller to clear. True only when the image went, the finish command was answered, the
     // sums agree and the watchdog did not expire.
     bool runUpgrade(const QByteArray &image, bool remote, bool setUpgradeFlag, bool *resetSent);
+    // The steps of runUpgrade, each false when it failed; from the image on also when the
+    // watchdog expired meanwhile.
+    bool upgradeReset(bool remote);
+    bool upgradeWaitReady(bool remote, int imageSize);
+    bool upgradeSendImage(const QByteArray &image, bool remote);
+    bool upgradeCheckImage(const QByteArray &image, bool remote, QByteArray *check, quint32 *received);
+    bool upgradeFinish(bool remote, QByteArray *check);
     // Clears the busy and watchdog flags and stops the watchdog.
     void endUpgrade();
     void restartWatchdog();

@@ -70,6 +70,7 @@ bool HidDevice::open(ushort vendorId, const QList<int> &productIds)
                 {
                     std::lock_guard<std::mutex> handleLock(m_handleLock);
                     m_handle = handle;
+                    m_open.store(true, std::memory_order_release);
                 }
                 m_productId.store(id, std::memory_order_relaxed);
                 m_vendorId = vendorId;
@@ -94,6 +95,7 @@ void HidDevice::closeLocked()
     std::lock_guard<std::mutex> handleLock(m_handleLock);
     if (!m_handle)
         return;
+    m_open.store(false, std::memory_order_release);
     hid_close(m_handle);
     m_handle = nullptr;
     g_anyOpen = false;
@@ -113,6 +115,7 @@ bool HidDevice::reopen()
             if (hid_device *handle = hid_open(m_vendorId, ushort(id), nullptr)) {
                 std::lock_guard<std::mutex> handleLock(m_handleLock);
                 m_handle = handle;
+                m_open.store(true, std::memory_order_release);
                 g_anyOpen = true;
                 return true;
             }
@@ -122,12 +125,6 @@ bool HidDevice::reopen()
         pauseBetweenOpens();
     }
     return false;
-}
-
-bool HidDevice::isOpen() const
-{
-    std::lock_guard<std::mutex> handleLock(m_handleLock);
-    return m_handle != nullptr;
 }
 
 QString HidDevice::hidString(StringKind kind) const
@@ -149,7 +146,7 @@ QString HidDevice::hidString(StringKind kind) const
         break;
     }
     if (result < 0) {
-        qDebug() << Q_FUNC_INFO << __LINE__ << productId() << lastError();
+        qDebug() << "QString HidDevice::hidString(HidDevice::StringKind) const" << __LINE__ << productId() << lastError();
         return QString();
     }
     buffer[kStringChars - 1] = 0;
@@ -189,7 +186,7 @@ int HidDevice::write(const UCharBuffer &report)
         return -1;
     const int result = hid_write(m_handle, report.constData(), size_t(report.size()));
     if (result < 0)
-        qDebug() << Q_FUNC_INFO << __LINE__ << Qt::hex << productId() << lastError();
+        qDebug() << "int HidDevice::write(const UCharBuffer&)" << __LINE__ << Qt::hex << productId() << lastError();
     return result;
 }
 

@@ -14,7 +14,8 @@ typedef struct hid_device_ hid_device;
 // also guards the flag allowing at most one open handle in the process; reads and writes run in
 // the device's I/O thread, opening, closing and the string queries in the GUI thread. A second,
 // per-handle lock keeps a close or a string query from running while a read or write is inside
-// hidapi on the same handle.
+// hidapi on the same handle. A write can stall in the USB stack for a long time, so queries that
+// only read our own state (isOpen, productId) never take that lock.
 class HidDevice
 {
 public:
@@ -30,7 +31,7 @@ public:
     // Closes and opens the same ids again (the product id is kept), up to three tries.
     [[nodiscard]] bool reopen();
 
-    bool isOpen() const;
+    bool isOpen() const { return m_open.load(std::memory_order_acquire); }
     int productId() const { return m_productId.load(std::memory_order_relaxed); }
     ushort vendorId() const { return m_vendorId; }
 
@@ -56,7 +57,8 @@ private:
     QString lastError() const; // the handle lock is held
 
     mutable std::mutex m_handleLock;
-    hid_device *m_handle = nullptr;
+    hid_device *m_handle = nullptr;   // guarded by m_handleLock
+    std::atomic<bool> m_open{false};  // m_handle is set; written under m_handleLock
     std::atomic<int> m_productId{0};
     ushort m_vendorId = 0;
 };

@@ -12,11 +12,6 @@ constexpr ushort kI16o16ProductIds[] = {0x0103};
 
 HidWatcher *g_instance = nullptr;
 
-QString pattern(ushort vendorId, ushort productId)
-{
-    return QString::asprintf("VID_%04x&PID_%04x", unsigned(vendorId), unsigned(productId));
-}
-
 bool containsAny(const QString &name, const QStringList &patterns)
 {
     for (const QString &p : patterns) {
@@ -45,9 +40,9 @@ HidWatcher::HidWatcher(ushort vendorId)
 {
     setAttribute(Qt::WA_DontShowOnScreen);
     for (ushort pid : kI8o12ProductIds)
-        m_i8o12Patterns << pattern(vendorId, pid);
+        m_i8o12Patterns << HidrawNames::fromIds(vendorId, pid);
     for (ushort pid : kI16o16ProductIds)
-        m_i16o16Patterns << pattern(vendorId, pid);
+        m_i16o16Patterns << HidrawNames::fromIds(vendorId, pid);
 
     m_monitor = new UdevMonitor(this);
     connect(m_monitor, &UdevMonitor::deviceChanged, this, &HidWatcher::handleDeviceChange);

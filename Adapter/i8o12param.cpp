@@ -5,6 +5,7 @@
 #include "msgbox.h"
 #include "optiondialog.h"
 #include "timescale.h"
+#include "wordbits.h"
 
 #include <QDebug>
 #include <QFile>
@@ -58,7 +59,7 @@ constexpr ModelName kModelNames[] = {
 // Four models of the family, and 0 so that an amplifier without device information passes.
 const QList<int> kSupportedModels = {int(0x4600a201u), int(0x4800a201u), int(0x6800a201u), int(0x6a00a201u), 0};
 
-quint32 bit(int index) { return index >= 0 && index < 32 ? (1u << index) : 0u; }
+using WordBits::bit;
 
 } // namespace
 
@@ -159,8 +160,12 @@ void I8O12Param::requestDspConfigs()
         return;
     }
     // The record itself follows from the default scene once the tail is in.
-    m_transfer->clearRequests();
-    m_transfer->readData(CmdCode_DSP_GetGlobalParam, layout().tailBytes, nullptr, true, kLoadTimeoutMs);
+    whenEditsSent([this] {
+        if (!canReadRecord(kScenePartsProductId))
+            return;
+        endPendingRequests();
+        m_transfer->readData(CmdCode_DSP_GetGlobalParam, layout().tailBytes, nullptr, true, kLoadTimeoutMs);
+    });
 }
 
 void I8O12Param::onDataRecieved(CmdCode cmd, const UCharBuffer &dat)

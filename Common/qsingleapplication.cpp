@@ -6,6 +6,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
@@ -13,20 +16,39 @@ namespace {
 const char *const kApplicationName = "Korvane DSP ";
 constexpr int kProbeTimeoutMs = 500;
 
-// XDG_RUNTIME_DIR when it is usable; otherwise a private folder under the temporary folder.
+// A folder of our own that nobody else can write into: created private when missing; an
+// existing one must be a real folder (not a link) that belongs to us, and is made private.
+// Empty when that cannot be had: another local user may have put it there first.
+QString privateFolder(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return QString();
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return QString();
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        if (::chmod(native.constData(), S_IRWXU) != 0)
+            return QString();
+        // While others could write into it, any of them could have left a socket of our name.
+        if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+            const QByteArray socket = QFile::encodeName(path + QLatin1Char('/') + QLatin1String(kApplicationName));
+            struct stat entry {};
+            if (::lstat(socket.constData(), &entry) == 0 && S_ISSOCK(entry.st_mode))
+                ::unlink(socket.constData());
+        }
+    }
+    return path;
+}
+
+// XDG_RUNTIME_DIR when it is usable; otherwise a private folder of ours under the temporary
+// folder, never the shared temporary folder itself. Empty when there is none.
 QString runtimeFolder()
 {
     const QString xdg = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
     if (!xdg.isEmpty() && QFileInfo(xdg).isDir())
         return xdg;
-    const QString folder = QDir::tempPath() + QStringLiteral("/korvane-dsp-") + QString::number(getuid());
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(folder).ownerId() != getuid()) {
-        qWarning("Single-instance folder %s belongs to another user", qPrintable(folder));
-        return QDir::tempPath();
-    }
-    return folder;
+    return privateFolder(QDir::tempPath() + QStringLiteral("/korvane-dsp-") + QString::number(::geteuid()));
 }
 
 } // namespace
@@ -36,6 +58,11 @@ QSingleApplication::QSingleApplication(int &argc, char **argv)
 {
     setApplicationName(QLatin1String(kApplicationName));
     const QString name = serverPath(applicationName());
+    if (name.isEmpty()) {
+        // Better a second instance than none at all.
+        qWarning("No private folder for the single-instance socket; the check is skipped");
+        return;
+    }
 
     QLocalSocket probe;
     probe.connectToServer(name, QIODevice::ReadWrite);
@@ -58,7 +85,8 @@ bool QSingleApplication::isRunning() const { return running; }
 
 QString QSingleApplication::serverPath(const QString &applicationName)
 {
-    return runtimeFolder() + QLatin1Char('/') + applicationName;
+    const QString folder = runtimeFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + applicationName;
 }
 
 void QSingleApplication::newLocalConnection()

@@ -16,7 +16,8 @@ public:
     // True when another instance answered on the socket.
     bool isRunning() const;
 
-    // Full path of the socket for the application name; also what tests connect to.
+    // Full path of the socket for the application name; also what tests connect to. Empty when
+    // there is no folder private to the user to put it in (the check is then skipped).
     static QString serverPath(const QString &applicationName);
 
 private slots:

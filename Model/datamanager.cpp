@@ -2,6 +2,7 @@
 
 #include "outputchannel.h"
 #include "paramrecord.h"
+#include "subinfo.h"
 #include "timescale.h"
 
 #include <QDebug>
@@ -24,15 +25,6 @@ constexpr int kSubInfoDelayMs = 500;
 constexpr int kSceneNamesDelayMs = 1000;
 constexpr int kModelDelayMs = 1500;
 
-// Sub-info block words behind the sub-mix and noise-gate values.
-constexpr int kSubGainWord = 3;
-constexpr int kSubParam3Word = 4;
-constexpr int kSubParam4Word = 5;
-constexpr int kSubParam5Word = 6;
-constexpr int kNoiseThresholdWord = 9;
-constexpr int kNoiseDelayWord = 10;
-constexpr int kNoiseParam3Word = 11;
-
 DataManager *g_instance = nullptr;
 
 DSPDevice *device() { return DSPDevice::currentDevice(); }
@@ -52,15 +44,6 @@ double bounded(double v, double lo, double hi)
     if (std::isnan(v))
         return lo;
     return v < lo ? lo : (v > hi ? hi : v);
-}
-
-// The ISO third-octave centres of bands 0..30; built on first use and kept.
-const QVector<int> &isoFrequencies()
-{
-    static const QVector<int> freqs{20,   25,   31,   40,   50,   63,    80,    100,   125,   160,  200,
-                                    250,  315,  400,  500,  630,  800,   1000,  1250,  1600,  2000, 2500,
-                                    3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
-    return freqs;
 }
 
 } // namespace
@@ -275,11 +258,11 @@ void DataManager::resetEQ()
     DSPDevice *dev = device();
     if (m_eqChannels.isEmpty() || !dev)
         return;
-    const QVector<int> &freqs = isoFrequencies();
+    const auto &freqs = ParamRecord::isoBandFrequencies();
     const QList<OutputChannel *> set = m_eqChannels;
     for (OutputChannel *k : set) {
         for (int band = 0; band < kEqBandCount; ++band)
-            dev->setEQParam(k->id(), band, freqs.at(band), 0.0, kResetQ, 1, true);
+            dev->setEQParam(k->id(), band, int(freqs[std::size_t(band)]), 0.0, kResetQ, 1, true);
     }
     emit eqParamChanged();
 }
@@ -769,7 +752,7 @@ int DataManager::subSource() const
 float DataManager::subGain() const
 {
     const DSPDevice *dev = device();
-    return dev ? dev->subInfoFloat(kSubGainWord) : 0.0f;
+    return dev ? dev->subInfoFloat(SubInfo::WordSubGain) : 0.0f;
 }
 
 bool DataManager::isSubEnabled() const
@@ -805,13 +788,13 @@ bool DataManager::isNoiseGateEnabled() const
 float DataManager::noiseThreshold() const
 {
     const DSPDevice *dev = device();
-    return dev ? dev->subInfoFloat(kNoiseThresholdWord) : 0.0f;
+    return dev ? dev->subInfoFloat(SubInfo::WordGateThreshold) : 0.0f;
 }
 
 float DataManager::noiseDelayMs() const
 {
     const DSPDevice *dev = device();
-    return dev ? dev->subInfoFloat(kNoiseDelayWord) : 0.0f;
+    return dev ? dev->subInfoFloat(SubInfo::WordGateDelay) : 0.0f;
 }
 
 void DataManager::setSubParam3(float value)
@@ -841,25 +824,25 @@ void DataManager::setNoiseParam3(float value)
 float DataManager::subParam3() const
 {
     const DSPDevice *dev = device();
-    return dev ? dev->subInfoFloat(kSubParam3Word) : 0.0f;
+    return dev ? dev->subInfoFloat(SubInfo::WordSubParam3) : 0.0f;
 }
 
 float DataManager::subParam4() const
 {
     const DSPDevice *dev = device();
-    return dev ? dev->subInfoFloat(kSubParam4Word) : 0.0f;
+    return dev ? dev->subInfoFloat(SubInfo::WordSubParam4) : 0.0f;
 }
 
 float DataManager::subParam5() const
 {
     const DSPDevice *dev = device();
-    return dev ? dev->subInfoFloat(kSubParam5Word) : 0.0f;
+    return dev ? dev->subInfoFloat(SubInfo::WordSubParam5) : 0.0f;
 }
 
 float DataManager::noiseParam3() const
 {
     const DSPDevice *dev = device();
-    return dev ? dev->subInfoFloat(kNoiseParam3Word) : 0.0f;
+    return dev ? dev->subInfoFloat(SubInfo::WordGateParam3) : 0.0f;
 }
 
 void DataManager::setDspMode(int mode)

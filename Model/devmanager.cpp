@@ -230,7 +230,7 @@ void DevManager::doDevInfoLoaded()
         m_lowInputCount = info->lowInputCount();
         features = info->featureBits();
     }
-    qDebug() << Q_FUNC_INFO << features;
+    qDebug() << "void DevManager::doDevInfoLoaded()" << features;
     emit DspDevChanged();
 }
 

@@ -1,13 +1,13 @@
 #include "sysmanager.h"
 
 #include "configmanger.h"
+#include "datamanager.h"
 #include "devmanager.h"
 #include "dspdevice.h"
 #include "hidwatcher.h"
-#include "ucharbuffer.h"
-#include "datamanager.h"
 #include "mainpanel.h"
 #include "mainwindow.h"
+#include "metatypes.h"
 #include "newkeycontrol.h"
 
 #include <QApplication>
@@ -105,7 +105,7 @@ void SysManager::showMainWindows()
     }
 }
 
-void SysManager::registerMetaType() { qRegisterMetaType<UCharBuffer>("UCharBuffer"); }
+void SysManager::registerMetaType() { registerDeviceMetaTypes(); }
 
 QString SysManager::joinStyleSheets(const QStringList &paths)
 {

@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "deadline.h"
+
 #include "configmanger.h"
 #include "customevent.h"
 #include "devmanager.h"
@@ -121,11 +123,13 @@ private slots:
 
     void init()
     {
+        Deadline::startTest(QTest::currentTestFunction(), QTest::currentDataTag());
         sim::Control::reset();
     }
 
     void cleanup()
     {
+        Deadline::endTest();
         dev.reset();
         TimeScale::setFactor(scale);
         ConfigManger::instance()->setDiagnosticMode(false);

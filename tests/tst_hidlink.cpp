@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <QtEndian>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -262,11 +263,11 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(bool, bError);
-        const quint32 cmd = CmdCode_AMP_GetModel;
+        constexpr quint32 cmd = CmdCode_AMP_GetModel;
         if (kind == 1)
             sim::Control::addFault({sim::FaultKind::CorruptChecksum, cmd});
         if (kind == 2) {
-            sim::Control::setHandler(cmd, [cmd](const sim::Bytes &) {
+            sim::Control::setHandler(cmd, [](const sim::Bytes &) {
                 sim::Bytes p = sim::Control::frame(cmd, sim::Bytes{1, 2, 3});
                 p[4] ^= 0x01; // signature off, sum kept: only the sum is checked
                 p[8] ^= 0x01;
@@ -395,7 +396,12 @@ private slots:
             QVERIFY(pid == 0 || pid == kPid);
         }
         io.setDevice({});
-        QTRY_COMPARE_WITH_TIMEOUT(io.reader->productId(), 0u, kWaitMs);
+        // 0 also occurs on the way: wait until the reader has taken every hand-over, which a
+        // marker queued behind them shows, and only then look at the final state.
+        std::atomic<bool> handedOver{false};
+        QMetaObject::invokeMethod(io.reader, [&handedOver] { handedOver = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(handedOver, kWaitMs);
+        QCOMPARE(io.reader->productId(), 0u);
     }
 };
 

@@ -1,11 +1,16 @@
 #include "testmain.h"
 
+#include "deadline.h"
+
 #include "datatransfer.h"
 #include "i16o16fixture.h"
 
 #include <QTranslator>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <memory>
 
 // The 16-in/16-out device object through the real device core, against the simulated amplifier:
@@ -69,9 +74,53 @@ class TstI16O16 : public QObject
 
 private slots:
     void initTestCase() { setUpProcess(); }
-    void init() { sim::Control::reset(); }
-    void cleanup() { tearDown(dev); }
+    void init()
+    {
+        Deadline::startTest(QTest::currentTestFunction(), QTest::currentDataTag());
+        sim::Control::reset();
+    }
+    void cleanup()
+    {
+        Deadline::endTest();
+        tearDown(dev);
+    }
     void cleanupTestCase() { sim::Control::setPlugCallbacks(nullptr, nullptr); }
+
+    // --- queries while the I/O thread is inside hidapi -------------------------------------------
+
+    // A write stalls on the bus with the handle's lock held in the I/O thread; the GUI's
+    // queries of what it already knows answer meanwhile.
+    void queriesDuringStalledWrite()
+    {
+        openUnloaded();
+        const int model = dev->modelId();
+        sim::Control::holdWrites(true);
+        // Releases the write after a bound at the latest, so a query that waits for it fails
+        // the test below instead of hanging it.
+        std::atomic<bool> finished{false};
+        std::thread releaser([&finished] {
+            for (int i = 0; i < 1000 && !finished; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            sim::Control::holdWrites(false);
+        });
+        const bool sent = dev->transfer()->readData(CmdCode_AMP_GetModel, 32, nullptr, false, 0);
+        const bool held = sim::Control::waitHeldWrite(kWaitMs);
+        const bool open = dev->isOpen();
+        const int modelDuring = dev->modelId();
+        const int pid = dev->productId();
+        const bool stillHeld = sim::Control::heldWrites() > 0;
+        finished = true;
+        releaser.join();
+
+        QVERIFY(sent);
+        QVERIFY(held);
+        QVERIFY2(stillHeld, "a query waited for the stalled write");
+        QVERIFY(open);
+        QCOMPARE(modelDuring, model);
+        QCOMPARE(pid, 0x0103);
+        QVERIFY(sim::Control::waitReceived(CmdCode_AMP_GetModel, 1, kWaitMs));
+        QTRY_VERIFY_WITH_TIMEOUT(!dev->transfer()->isPending(CmdCode_AMP_GetModel), kWaitMs);
+    }
 
     // --- setters -------------------------------------------------------------------------------
 

@@ -1,4 +1,6 @@
 #include "testmain.h"
+
+#include "deadline.h"
 #include "wire.h"
 
 #include "datatransfer.h"
@@ -99,11 +101,13 @@ private slots:
     }
     void init()
     {
+        Deadline::startTest(QTest::currentTestFunction(), QTest::currentDataTag());
         sim::Control::reset();
         TimeScale::setFactor(0.01);
     }
     void cleanup()
     {
+        Deadline::endTest();
         tearDown(dev);
         QTRY_VERIFY_WITH_TIMEOUT(!MsgBox::messageDialog(), kWaitMs);
         ConfigManger::instance()->setDiagnosticMode(false);
@@ -557,6 +561,55 @@ private slots:
         QCOMPARE(countOf(CmdCode_AMP_SendApp), 0);
         QCOMPARE(countOf(CmdCode_AMP_UpgradeEnd), 0);
         QVERIFY(!dev->isBusy());
+    }
+
+    // An upgrade started while an edit waits for its lost reply: the edit is sent again and
+    // reaches the amplifier before the reset, rather than being dropped with the other requests.
+    void upgradeKeepsEditOnWire()
+    {
+        upgradeClock();
+        // The upgrade itself, without the file and question dialogs before it, so it starts while
+        // the edit is still on the wire.
+        struct Runner : I16O16Param {
+            using FamilyBase::endUpgrade;
+            using FamilyBase::runUpgrade;
+        };
+        sim::Control::setDevInfoByte(sim::devinfo::DeviceType, 0);
+        auto *runner = new Runner;
+        dev.reset(runner);
+        DSPDevice::registerDevice(1, runner);
+        QSignalSpy info(runner, &DSPDevice::devInfoLoaded);
+        QVERIFY(waitUntil([&] { return info.count() == 1; }));
+        sim::Control::clearTranscript();
+
+        // The amplifier stays on the bus after the finish: nothing of this case reaches the next.
+        sim::Control::setReenumeration(false, false);
+        sim::Fault lost{sim::FaultKind::IgnoreRequest};
+        lost.cmd = CmdCode_PARAM_SetChnParam;
+        sim::Control::addFault(lost);
+        int result = -1;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, runner, [&] {
+            if (result < 0 && countOf(CmdCode_PARAM_SetChnParam) == 1) {
+                result = 2; // under way: the poll must not start it again
+                bool resetSent = false;
+                result = runner->runUpgrade(pattern(40, 7), false, false, &resetSent) ? 1 : 0;
+                runner->endUpgrade();
+            }
+        });
+        poll.start(1);
+        runner->setChnVolume(3, -9.0, true);
+        QVERIFY(waitUntil([&] { return result == 0 || result == 1; }));
+        poll.stop();
+
+        QCOMPARE(result, 1);
+        QCOMPARE(countOf(CmdCode_PARAM_SetChnParam), 2);
+        QVERIFY(firstIndexOf(CmdCode_AMP_Reset) > wire::lastIndexOf(CmdCode_PARAM_SetChnParam));
+        int answered = 0;
+        for (const auto &e : sim::Control::transcript())
+            answered += !e.fromHost && e.cmd() == CmdCode_PARAM_SetChnParam;
+        QCOMPARE(answered, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(DSPDevice::pendingCommandCount(), 0, kWaitMs);
     }
 
     // The watchdog expiring while a step is under way makes the upgrade fail, even when the step

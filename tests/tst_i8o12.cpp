@@ -1,5 +1,8 @@
 #include "testmain.h"
 
+#include "deadline.h"
+#include "wire.h"
+
 #include "datatransfer.h"
 #include "i8o12fixture.h"
 #include "timescale.h"
@@ -71,8 +74,16 @@ class TstI8O12 : public QObject
 
 private slots:
     void initTestCase() { setUpProcess(); }
-    void init() { sim::Control::reset(); }
-    void cleanup() { tearDown(dev); }
+    void init()
+    {
+        Deadline::startTest(QTest::currentTestFunction(), QTest::currentDataTag());
+        sim::Control::reset();
+    }
+    void cleanup()
+    {
+        Deadline::endTest();
+        tearDown(dev);
+    }
     void cleanupTestCase() { sim::Control::setPlugCallbacks(nullptr, nullptr); }
 
     // --- setters -------------------------------------------------------------------------------
@@ -484,9 +495,27 @@ private slots:
         dev = makeDevice();
         QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded);
         QSignalSpy info(dev.get(), &DSPDevice::devInfoLoaded);
+        // What a view sees when it follows the signal: the record at that moment, and how far
+        // the scene read had come on the wire.
+        QByteArray recordAtSignal;
+        int selectsAtSignal = -1;
+        int partRequestsAtSignal = -1;
+        int partRepliesAtSignal = -1;
+        QObject follower;
+        connect(dev.get(), &DSPDevice::dspParamLoaded, &follower, [&] {
+            recordAtSignal = dev->dspParamData();
+            selectsAtSignal = wire::countOf(CmdCode_DSP_SelectSceneRead);
+            partRequestsAtSignal = partRepliesAtSignal = 0;
+            for (const auto &e : sim::Control::transcript()) {
+                if (e.cmd() == CmdCode_DSP_ReadScenePart)
+                    ++(e.fromHost ? partRequestsAtSignal : partRepliesAtSignal);
+            }
+        });
         QVERIFY(waitUntil([&] { return sim::Control::received(CmdCode_DSP_GetGlobalParam).size() == 3; }));
         if (sceneRead) {
             QVERIFY(waitUntil([&] { return loaded.count() == 1; }));
+            QTest::qWait(TimeScale::scaled(1000));
+            QCOMPARE(loaded.count(), 1);
         } else {
             // The read would follow 100 ms after the tail; give it ten times that.
             QTest::qWait(TimeScale::scaled(1000) + 200);
@@ -517,6 +546,12 @@ private slots:
             QCOMPARE(selects[size_t(k)].payloadWord(1), quint32(k));
         }
         const QByteArray want = recordVersion == 0x0101 ? throughAmplifierPacking(scene) : scene;
+        QCOMPARE(recordAtSignal.toHex(), want.toHex());
+        // Sent after the reply to the last part, not a part early.
+        QCOMPARE(selectsAtSignal, 6);
+        QVERIFY(partRequestsAtSignal >= 6);
+        QCOMPARE(partRepliesAtSignal, partRequestsAtSignal);
+        QCOMPARE(wire::countOf(CmdCode_DSP_ReadScenePart), partRequestsAtSignal);
         QCOMPARE(dev->dspParamData().toHex(), want.toHex());
         QCOMPARE(recordOf(dev->savedRecordData()).toHex(), want.toHex());
         QVERIFY(!dev->isParamModified());

@@ -1,4 +1,6 @@
 #include "testmain.h"
+
+#include "deadline.h"
 #include "wire.h"
 
 #include "datatransfer.h"
@@ -81,9 +83,14 @@ class TstI8O12Scenes : public QObject
 
 private slots:
     void initTestCase() { setUpProcess(); }
-    void init() { sim::Control::reset(); }
+    void init()
+    {
+        Deadline::startTest(QTest::currentTestFunction(), QTest::currentDataTag());
+        sim::Control::reset();
+    }
     void cleanup()
     {
+        Deadline::endTest();
         tearDown(dev);
         QTRY_VERIFY_WITH_TIMEOUT(!MsgBox::messageDialog(), kWaitMs);
     }

@@ -1,4 +1,6 @@
 #include "testmain.h"
+
+#include "deadline.h"
 #include "wire.h"
 
 #include "datatransfer.h"
@@ -140,11 +142,13 @@ private slots:
     }
     void init()
     {
+        Deadline::startTest(QTest::currentTestFunction(), QTest::currentDataTag());
         sim::Control::reset();
         TimeScale::setFactor(0.01);
     }
     void cleanup()
     {
+        Deadline::endTest();
         tearDown(dev);
         QTRY_VERIFY_WITH_TIMEOUT(!MsgBox::messageDialog(), kWaitMs);
         ConfigManger::instance()->setDiagnosticMode(false);

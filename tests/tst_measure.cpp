@@ -1,4 +1,6 @@
 #include "testmain.h"
+
+#include "deadline.h"
 #include "wire.h"
 
 #include "datatransfer.h"
@@ -24,7 +26,6 @@ using wire::countOf;
 
 namespace {
 
-constexpr int kPid = 0x0103;
 constexpr int kSettleMs = 60; // long enough for a few round trips and several 50 ms polls
 
 using Action = std::function<void(DSPDevice *)>;
@@ -129,6 +130,7 @@ struct SweepScript {
     QVector<SweepReply> script;
     QVector<int> starts;
     bool repeatLast = false; // the last scripted reply answers every request after it
+    bool cycle = false;      // the script answers round and round
 
     sim::Handler handler()
     {
@@ -139,7 +141,9 @@ struct SweepScript {
             SweepReply r;
             if (!script.isEmpty()) {
                 r = script.first();
-                if (!repeatLast || script.size() > 1)
+                if (cycle)
+                    script.append(script.takeFirst());
+                else if (!repeatLast || script.size() > 1)
                     script.removeFirst();
             }
             sim::Bytes payload(48, 0);
@@ -225,12 +229,14 @@ void TestMeasure::initTestCase()
 
 void TestMeasure::init()
 {
+    Deadline::startTest(QTest::currentTestFunction(), QTest::currentDataTag());
     sim::Control::reset();
     openDevice();
 }
 
 void TestMeasure::cleanup()
 {
+    Deadline::endTest();
     delete dev;
     dev = nullptr;
     MsgBox::closeMessage();
@@ -671,24 +677,36 @@ void TestMeasure::sweepChunks()
 
 void TestMeasure::sweepEnds_data()
 {
-    QTest::addColumn<int>("how"); // 0 replies name no point of the curve, 1 no reply, 2 device closed
+    QTest::addColumn<int>("how"); // 0 the script answers for ever, 1 no reply, 2 device closed
+    QTest::addColumn<QVector<SweepReply>>("script");
     QTest::addColumn<int>("reads");
-    QTest::newRow("rejected replies, ten in a row") << 0 << 10;
-    QTest::newRow("reads not answered") << 1 << 3;
-    QTest::newRow("device closed while reading") << 2 << 1;
+    QTest::addColumn<bool>("pointsKept"); // a reply's values before a bad one are taken
+
+    SweepReply outside;
+    outside.first = 500;
+    SweepReply notReady;
+    notReady.values << qMakePair(0, 0xFFFFFFFFu);
+    SweepReply nan;
+    nan.values << qMakePair(4, 0x7FC00000u);
+    QTest::newRow("rejected replies, ten in a row") << 0 << QVector<SweepReply>{outside} << 10 << true;
+    QTest::newRow("never ready") << 0 << QVector<SweepReply>{notReady} << 10 << true;
+    QTest::newRow("NaN for ever") << 0 << QVector<SweepReply>{nan} << 10 << false;
+    QTest::newRow("retries of every kind, in turn") << 0 << QVector<SweepReply>{outside, notReady, nan} << 10 << false;
+    QTest::newRow("reads not answered") << 1 << QVector<SweepReply>{} << 3 << true;
+    QTest::newRow("device closed while reading") << 2 << QVector<SweepReply>{} << 1 << true;
 }
 
 void TestMeasure::sweepEnds()
 {
     QFETCH(int, how);
+    QFETCH(QVector<SweepReply>, script);
     QFETCH(int, reads);
+    QFETCH(bool, pointsKept);
 
     SweepScript amp;
     if (how == 0) {
-        SweepReply r;
-        r.first = 500;
-        amp.script = {r};
-        amp.repeatLast = true;
+        amp.script = script;
+        amp.cycle = true;
         sim::Control::setHandler(CmdCode_PARAM_SweepData3, amp.handler());
     } else if (how == 1) {
         sim::Control::addFault({sim::FaultKind::DropReply, CmdCode_PARAM_SweepData3, 1, -1});
@@ -706,7 +724,8 @@ void TestMeasure::sweepEnds()
     QVERIFY(messageTexts().contains(QStringLiteral("Frequency sweep is complete!")));
     QCOMPARE(countOf(CmdCode_PARAM_SweepData3), reads);
     QCOMPARE(dev->sweepCurve(5).received, 0);
-    QCOMPARE(dev->sweepCurve(5).points, QVector<double>(400, 50.0));
+    if (pointsKept)
+        QCOMPARE(dev->sweepCurve(5).points, QVector<double>(400, 50.0));
 }
 
 void TestMeasure::sweepRefused_data()

@@ -12,10 +12,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const char kSecondInstanceArg[] = "--second-instance";
+const char kProbeArg[] = "--probe-instance";
 const QString kAppName = QStringLiteral("Korvane DSP ");
 constexpr int kStartDeadlineMs = 60000;
 
@@ -39,6 +42,40 @@ int runSecondInstance(int argc, char **argv)
     std::fflush(stdout);
     return answer.answeredCount() == 1 && !answer.failed() ? rc : 4;
 }
+
+// An instance that only reports what its check found.
+int runProbe(int argc, char **argv)
+{
+    QSingleApplication app(argc, argv);
+    std::printf("running=%d\n", app.isRunning() ? 1 : 0);
+    std::fflush(stdout);
+    return 0;
+}
+
+// No runtime folder from the session, and a temporary folder of the test's own: the per-user
+// folder is looked for there. Restores both on destruction.
+struct NoRuntimeDir {
+    QTemporaryDir tmp;
+    QByteArray oldXdg = qgetenv("XDG_RUNTIME_DIR");
+    QByteArray oldTmp = qgetenv("TMPDIR");
+    NoRuntimeDir()
+    {
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    }
+    ~NoRuntimeDir()
+    {
+        qputenv("XDG_RUNTIME_DIR", oldXdg);
+        if (oldTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTmp);
+    }
+    QString folder() const { return tmp.filePath(QStringLiteral("korvane-dsp-%1").arg(::geteuid())); }
+    QString shared() const { return tmp.filePath(kAppName); }
+};
+
+constexpr uid_t kOtherUser = 65534; // nobody
 
 // A child process that is always ended, whatever the test does.
 struct Child {
@@ -169,6 +206,81 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("keep me"));
     }
+
+    // Without a runtime folder the socket goes into a per-user folder under the temporary
+    // folder, private to the user, and never into the shared temporary folder itself.
+    void folderWithoutRuntimeDir_data()
+    {
+        QTest::addColumn<QString>("before"); // what is in the per-user folder's place
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("nothing: created private") << "none" << true;
+        QTest::newRow("ours, open to everyone: made private") << "open" << true;
+        QTest::newRow("ours, private") << "private" << true;
+        QTest::newRow("a link to a folder of ours") << "link" << false;
+        QTest::newRow("another user's folder") << "foreign" << false;
+        QTest::newRow("a file") << "file" << false;
+    }
+    void folderWithoutRuntimeDir()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, usable);
+        NoRuntimeDir env;
+        QVERIFY(env.tmp.isValid());
+        const QByteArray folder = QFile::encodeName(env.folder());
+        QTemporaryDir elsewhere;
+        if (before == "open" || before == "private" || before == "foreign") {
+            QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+            QCOMPARE(::chmod(folder.constData(), before == "private" ? 0700 : 0777), 0);
+        }
+        if (before == "foreign" && ::chown(folder.constData(), kOtherUser, kOtherUser) != 0)
+            QSKIP("needs to give a folder to another user");
+        if (before == "link")
+            QCOMPARE(::symlink(QFile::encodeName(elsewhere.path()).constData(), folder.constData()), 0);
+        if (before == "file") {
+            QFile f(env.folder());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        // Left there by someone while everyone could write into the folder.
+        QLocalServer squatter;
+        if (before == "open")
+            QVERIFY(squatter.listen(env.folder() + QLatin1Char('/') + kAppName));
+
+        const QString path = QSingleApplication::serverPath(kAppName);
+        QVERIFY(path != env.shared());
+        if (!usable) {
+            QVERIFY2(path.isEmpty(), qPrintable(path));
+            return;
+        }
+        QCOMPARE(path, env.folder() + QLatin1Char('/') + kAppName);
+        struct stat st {};
+        QCOMPARE(::lstat(folder.constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(int(st.st_mode & 0777), 0700);
+        QCOMPARE(st.st_uid, ::geteuid());
+        QVERIFY(!QFileInfo::exists(path)); // a socket someone left while it was open is gone
+    }
+
+    // Where the folder cannot be made private the check is skipped and the program starts,
+    // whatever listens in the shared temporary folder.
+    void startsWithoutPrivateFolder()
+    {
+        NoRuntimeDir env;
+        QVERIFY(env.tmp.isValid());
+        const QByteArray folder = QFile::encodeName(env.folder());
+        QCOMPARE(::mkdir(folder.constData(), 0777), 0);
+        if (::chown(folder.constData(), kOtherUser, kOtherUser) != 0)
+            QSKIP("needs to give a folder to another user");
+        QLocalServer squatter;
+        QVERIFY(squatter.listen(env.shared()));
+
+        Child probe;
+        probe.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        probe.process.start(QCoreApplication::applicationFilePath(), {QLatin1String(kProbeArg)});
+        QVERIFY(probe.process.waitForFinished(kStartDeadlineMs));
+        const QString output = QString::fromLocal8Bit(probe.process.readAllStandardOutput());
+        QCOMPARE(probe.process.exitCode(), 0);
+        QVERIFY2(output.contains(QStringLiteral("running=0")), qPrintable(output));
+    }
 };
 
 int main(int argc, char *argv[])
@@ -176,6 +288,8 @@ int main(int argc, char *argv[])
     // The child keeps the parent's environment: same runtime folder, same socket.
     if (argc > 1 && std::strcmp(argv[1], kSecondInstanceArg) == 0)
         return runSecondInstance(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], kProbeArg) == 0)
+        return runProbe(argc, argv);
 
     TestEnv::init();
     QApplication app(argc, argv);

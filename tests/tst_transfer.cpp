@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "deadline.h"
+
 #include "datatransfer.h"
 #include "dsppacket.h"
 #include "hiddevice.h"
@@ -87,10 +89,12 @@ class TstTransfer : public QObject
 private slots:
     void init()
     {
+        Deadline::startTest(QTest::currentTestFunction(), QTest::currentDataTag());
         sim::Control::reset();
     }
     void cleanup()
     {
+        Deadline::endTest();
         QVERIFY(!HidDevice::anyOpen());
         QCOMPARE(sim::Control::badHandleCalls(), 0);
     }

@@ -353,6 +353,54 @@ private slots:
         QTRY_VERIFY(!dialog);
     }
 
+    // Values the amplifier reported out of range (or as no number) are shown clamped, and the
+    // gate block an edit sends carries them within the ranges, as does the sub-channel block.
+    void outOfRangeReportsAreNeverSent()
+    {
+        sim::Bytes info(48, 0);
+        auto putFloat = [&info](int word, float v) { std::memcpy(info.data() + 4 * word, &v, 4); };
+        putFloat(1, 1.0f);    // sub mix on
+        putFloat(3, 7.5f);    // gain above 1
+        putFloat(4, NAN);     // sub parameter 3
+        putFloat(8, 0.0f);    // gate off
+        putFloat(9, -250.0f); // threshold below -100
+        putFloat(10, 10.0f);  // trigger time below 50
+        putFloat(11, NAN);
+        sim::Control::setBlob(sim::code::GetSubInfo, info);
+        QSignalSpy loaded(device(), &DSPDevice::mixChnLoad);
+        device()->loadSubInfoBytes(48);
+        QVERIFY(loaded.wait(5000) || !loaded.isEmpty());
+        QVERIFY(settle());
+        sim::Control::clearTranscript();
+
+        QPointer<Dialog> dialog = NoiseSetView::showDialog();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        auto *view = qobject_cast<NoiseSetView *>(dialog->contentWidget());
+        QCOMPARE(child<QDoubleSpinBox>(view, "level_spin")->value(), -100.0);
+        QCOMPARE(child<QDoubleSpinBox>(view, "attack_spin")->value(), 50.0);
+        QCOMPARE(sentSinceClear(), 0);
+
+        QTest::mouseClick(child<QPushButton>(view, "switch_btn"), Qt::LeftButton);
+        QVERIFY(settle());
+        const auto gate = sim::Control::received(sim::code::SetNoiseGate);
+        QCOMPARE(int(gate.size()), 1);
+        QCOMPARE(wordAsFloat(gate[0].payloadWord(0)), 1.0f);
+        QCOMPARE(wordAsFloat(gate[0].payloadWord(1)), -100.0f);
+        QCOMPARE(wordAsFloat(gate[0].payloadWord(2)), 50.0f);
+        QCOMPARE(wordAsFloat(gate[0].payloadWord(3)), 50.0f);
+        dialog->close();
+        QTRY_VERIFY(!dialog);
+
+        SubMixPanel panel;
+        sim::Control::clearTranscript();
+        child<QComboBox>(&panel, "subSrc")->setCurrentIndex(1);
+        QVERIFY(settle());
+        const auto sub = sim::Control::received(sim::code::SetSubParam);
+        QCOMPARE(int(sub.size()), 1);
+        QCOMPARE(wordAsFloat(sub[0].payloadWord(2)), 1.0f); // gain, word 3 of the block
+        QCOMPARE(wordAsFloat(sub[0].payloadWord(3)), 0.0f); // sub parameter 3
+    }
+
     // Each command builds a new dialog that reads the values current when it is shown.
     void noiseGateDialogIsBuiltAfresh()
     {

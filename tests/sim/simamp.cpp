@@ -204,6 +204,29 @@ void Control::setPacing(bool on)
     a.pacing_ = on;
 }
 
+void Control::holdWrites(bool on)
+{
+    Amplifier &a = amp();
+    std::lock_guard<std::mutex> lock(a.mutex_);
+    a.holdWrites_ = on;
+    a.changed_.notify_all();
+}
+
+int Control::heldWrites()
+{
+    Amplifier &a = amp();
+    std::lock_guard<std::mutex> lock(a.mutex_);
+    return a.heldWrites_;
+}
+
+bool Control::waitHeldWrite(int timeoutMs)
+{
+    Amplifier &a = amp();
+    std::unique_lock<std::mutex> lock(a.mutex_);
+    return a.changed_.wait_for(lock, std::chrono::milliseconds(std::max(0, timeoutMs)),
+                               [&a] { return a.heldWrites_ > 0; });
+}
+
 Bytes Control::frame(uint32_t cmd, const Bytes &payload)
 {
     return packet::frame(0, cmd, payload);

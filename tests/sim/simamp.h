@@ -171,6 +171,12 @@ struct Control {
     // One report per millisecond in each direction, as a full-speed interrupt endpoint.
     static void setPacing(bool on);
 
+    // A write stalled on the bus: while held, every hid_write waits inside the call (without
+    // being recorded yet) until holdWrites(false) or reset() releases it.
+    static void holdWrites(bool on);
+    static int heldWrites();                  // writes waiting inside hid_write now
+    static bool waitHeldWrite(int timeoutMs); // real time, until one is waiting
+
     // Frames a reply packet as the amplifier does (sequence 0, signature, checksum).
     static Bytes frame(uint32_t cmd, const Bytes &payload);
 

@@ -163,6 +163,7 @@ void Amplifier::resetLocked()
     faults_.clear();
     handlers_.clear();
     pacing_ = false;
+    holdWrites_ = false;
     trimLastChunk_ = false;
     replySequence_ = 0;
     selectedScene_ = 0;
@@ -374,6 +375,17 @@ int Amplifier::write(hid_device *dev, const unsigned char *data, size_t length)
     if (!data || length == 0) {
         h->error = L"nothing to write";
         return -1;
+    }
+    if (holdWrites_) {
+        // A write stalled in the USB stack: the caller stays inside hid_write until released.
+        ++heldWrites_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return !holdWrites_; });
+        --heldWrites_;
+        changed_.notify_all();
+        h = handle(dev);
+        if (!h || h->dead)
+            return -1;
     }
     if (pacing_) {
         const auto slot = std::max(Clock::now(), lastWriteSlot_ + kPace);

@@ -139,6 +139,8 @@ private:
     uint32_t replySequence_ = 0;
 
     bool pacing_ = false;
+    bool holdWrites_ = false;
+    int heldWrites_ = 0;
     Clock::time_point lastWriteSlot_{};
     Clock::time_point lastReplyDue_{};
 
