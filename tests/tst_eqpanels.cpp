@@ -382,7 +382,7 @@ private slots:
         QTest::newRow("Chinese") << "Chinese.qm"
                                  << QStringList{"重置均衡", "旁通均衡", "均衡联动", "显示", "通道1", "均衡设置"};
         QTest::newRow("German") << "German.qm"
-                                << QStringList{"EQ ZURÜCKSETZEN", "EQ UMGEHEN", "EQ-KOPPL.", "ANZEIGE", "K1",
+                                << QStringList{"EQ-RESET", "EQ AUS", "EQ-KOPPL.", "ANZEIGE", "K1",
                                                "EQ-EINSTELLUNG"};
     }
 

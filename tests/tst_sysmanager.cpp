@@ -173,7 +173,7 @@ private slots:
         QTest::addColumn<QString>("notice");
         QTest::newRow("0 English") << 0 << QStringLiteral("Main Volume") << QStringLiteral("Notice");
         QTest::newRow("1 Chinese") << 1 << QStringLiteral("主音量") << QStringLiteral("提示");
-        QTest::newRow("2 German") << 2 << QStringLiteral("GESAMTLAUTSTÄRKE") << QStringLiteral("Hinweis");
+        QTest::newRow("2 German") << 2 << QStringLiteral("LAUTSTÄRKE") << QStringLiteral("Hinweis");
         QTest::newRow("3 none") << 3 << QStringLiteral("MASTER VOLUME") << QStringLiteral("Notice");
         QTest::newRow("-1 none") << -1 << QStringLiteral("MASTER VOLUME") << QStringLiteral("Notice");
     }
@@ -199,7 +199,7 @@ private slots:
         delete sys;
         sys = new SysManager(this);
         QCoreApplication::processEvents();
-        QCOMPARE(masterVolume(), QStringLiteral("GESAMTLAUTSTÄRKE"));
+        QCOMPARE(masterVolume(), QStringLiteral("LAUTSTÄRKE"));
     }
 
     void unusableLanguageFile_data()
@@ -227,7 +227,7 @@ private slots:
         // A translated heading on screen first.
         sys->setLanguage(2);
         QCoreApplication::processEvents();
-        QCOMPARE(heading->text, QStringLiteral("GESAMTLAUTSTÄRKE"));
+        QCOMPARE(heading->text, QStringLiteral("LAUTSTÄRKE"));
 
         const QString compiledIn = SysManager::languageDir;
         SysManager::languageDir = dir.path() + QLatin1Char('/');

@@ -457,6 +457,10 @@
         <source>MASTER VOLUME</source>
         <translation>主音量</translation>
     </message>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
 </context>
 <context>
     <name>MsgBox</name>
@@ -511,30 +515,6 @@
         <translation>快速出厂预设</translation>
     </message>
     <message>
-        <source>FRONT &amp; REAR
-            PLUS
-                SUBWOOFER</source>
-                <translation>前置和后置
-                    加
-                        超低音</translation>
-                    </message>
-    <message>
-        <source>2-WAY FRONT
-            PLUS
-                SUBWOOFER</source>
-                <translation>前置两分频
-                    加
-                        超低音</translation>
-                    </message>
-    <message>
-        <source>3-WAY FRONT
-            PLUS
-                SUBWOOFER</source>
-                <translation>前置三分频
-                    加
-                        超低音</translation>
-                    </message>
-    <message>
         <source>Are you sure to reset ALL settings to default?</source>
         <translation>确定要将所有设置恢复为默认值吗？</translation>
     </message>
@@ -545,6 +525,34 @@
     <message>
         <source>Quick Settings will change the high and low pass properties.Improper settings will damage the speaker,continue?</source>
         <translation>快速设置将改变高通和低通属性。设置不当会损坏扬声器，是否继续？</translation>
+    </message>
+    <message>
+        <source>FRONT &amp; REAR
+PLUS
+SUBWOOFER</source>
+        <translation>前置和后置
+加
+超低音</translation>
+    </message>
+    <message>
+        <source>2-WAY FRONT
+PLUS
+SUBWOOFER</source>
+        <translation>前置两分频
+加
+超低音</translation>
+    </message>
+    <message>
+        <source>3-WAY FRONT
+PLUS
+SUBWOOFER</source>
+        <translation>前置三分频
+加
+超低音</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
     </message>
 </context>
 <context>
@@ -1082,6 +1090,10 @@
         <source>Delete Scene %1?</source>
         <translation>删除场景 %1？</translation>
     </message>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
 </context>
 <context>
     <name>ScenePanel</name>
@@ -1124,6 +1136,10 @@
     <message>
         <source>Failed to read scene %1 !</source>
         <translation>读取场景 %1 失败！</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
     </message>
 </context>
 <context>
@@ -1269,10 +1285,6 @@
     <message>
         <source>PHASE</source>
         <translation>相位</translation>
-    </message>
-    <message>
-        <source>Link</source>
-        <translation>联调</translation>
     </message>
     <message>
         <source>HPF</source>
@@ -1426,6 +1438,14 @@
         <source>MIX SOURCE</source>
         <translation>混音源</translation>
     </message>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>关</translation>
+    </message>
 </context>
 <context>
     <name>NoiseSetView</name>
@@ -1475,6 +1495,10 @@
     <message>
         <source>LINKWITZ</source>
         <translation>林克维茨</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
     </message>
 </context>
 <context>
@@ -1726,6 +1750,149 @@
     <message>
         <source>About</source>
         <translation>关于</translation>
+    </message>
+</context>
+<context>
+    <name>DataManager</name>
+    <message>
+        <source>NULL</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>FL FULL</source>
+        <translation>左前全频</translation>
+    </message>
+    <message>
+        <source>FR FULL</source>
+        <translation>右前全频</translation>
+    </message>
+    <message>
+        <source>FL TW</source>
+        <translation>左前高音</translation>
+    </message>
+    <message>
+        <source>FR TW</source>
+        <translation>右前高音</translation>
+    </message>
+    <message>
+        <source>FL MR</source>
+        <translation>左前中音</translation>
+    </message>
+    <message>
+        <source>FR MR</source>
+        <translation>右前中音</translation>
+    </message>
+    <message>
+        <source>FL WF</source>
+        <translation>左前低音</translation>
+    </message>
+    <message>
+        <source>FR WF</source>
+        <translation>右前低音</translation>
+    </message>
+    <message>
+        <source>RL FULL</source>
+        <translation>左后全频</translation>
+    </message>
+    <message>
+        <source>RR FULL</source>
+        <translation>右后全频</translation>
+    </message>
+    <message>
+        <source>RL TW</source>
+        <translation>左后高音</translation>
+    </message>
+    <message>
+        <source>RR TW</source>
+        <translation>右后高音</translation>
+    </message>
+    <message>
+        <source>RL MR</source>
+        <translation>左后中音</translation>
+    </message>
+    <message>
+        <source>RR MR</source>
+        <translation>右后中音</translation>
+    </message>
+    <message>
+        <source>RL WF</source>
+        <translation>左后低音</translation>
+    </message>
+    <message>
+        <source>RR WF</source>
+        <translation>右后低音</translation>
+    </message>
+    <message>
+        <source>SUB1</source>
+        <translation>超低音1</translation>
+    </message>
+    <message>
+        <source>SUB2</source>
+        <translation>超低音2</translation>
+    </message>
+    <message>
+        <source>CENTER FULL</source>
+        <translation>中置全频</translation>
+    </message>
+    <message>
+        <source>CENTER TW</source>
+        <translation>中置高音</translation>
+    </message>
+    <message>
+        <source>CENTER MR</source>
+        <translation>中置中音</translation>
+    </message>
+    <message>
+        <source>CENTER WF</source>
+        <translation>中置低音</translation>
+    </message>
+    <message>
+        <source>ROUND L</source>
+        <translation>左环绕</translation>
+    </message>
+    <message>
+        <source>ROUND R</source>
+        <translation>右环绕</translation>
+    </message>
+    <message>
+        <source>Front Center FULL</source>
+        <translation>前中置全频</translation>
+    </message>
+    <message>
+        <source>Front Center TW</source>
+        <translation>前中置高音</translation>
+    </message>
+    <message>
+        <source>Front Center MR</source>
+        <translation>前中置中音</translation>
+    </message>
+    <message>
+        <source>Front Center WF</source>
+        <translation>前中置低音</translation>
+    </message>
+    <message>
+        <source>Round L</source>
+        <translation>左环绕</translation>
+    </message>
+    <message>
+        <source>Round R</source>
+        <translation>右环绕</translation>
+    </message>
+    <message>
+        <source>D-Pillar L</source>
+        <translation>左D柱</translation>
+    </message>
+    <message>
+        <source>D-Pillar R</source>
+        <translation>右D柱</translation>
+    </message>
+    <message>
+        <source>SUB3</source>
+        <translation>超低音3</translation>
+    </message>
+    <message>
+        <source>SUB4</source>
+        <translation>超低音4</translation>
     </message>
 </context>
 </TS>

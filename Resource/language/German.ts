@@ -43,11 +43,11 @@
     <name>EqChartPanel</name>
     <message>
         <source>BYPASS EQ</source>
-        <translation>EQ UMGEHEN</translation>
+        <translation>EQ AUS</translation>
     </message>
     <message>
         <source>RESET EQ</source>
-        <translation>EQ ZURÜCKSETZEN</translation>
+        <translation>EQ-RESET</translation>
     </message>
     <message>
         <source>Are you sure to reset EQ to default?</source>
@@ -455,7 +455,11 @@
     <name>MasterVolPanel</name>
     <message>
         <source>MASTER VOLUME</source>
-        <translation>GESAMTLAUTSTÄRKE</translation>
+        <translation>LAUTSTÄRKE</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
     </message>
 </context>
 <context>
@@ -511,30 +515,6 @@
         <translation>WERKS-SCHNELLVORGABE</translation>
     </message>
     <message>
-        <source>FRONT &amp; REAR
-            PLUS
-                SUBWOOFER</source>
-                <translation>FRONT &amp; HECK
-                    PLUS
-                        SUBWOOFER</translation>
-                    </message>
-    <message>
-        <source>2-WAY FRONT
-            PLUS
-                SUBWOOFER</source>
-                <translation>2-WEGE FRONT
-                    PLUS
-                        SUBWOOFER</translation>
-                    </message>
-    <message>
-        <source>3-WAY FRONT
-            PLUS
-                SUBWOOFER</source>
-                <translation>3-WEGE FRONT
-                    PLUS
-                        SUBWOOFER</translation>
-                    </message>
-    <message>
         <source>Are you sure to reset ALL settings to default?</source>
         <translation>Wirklich ALLE Einstellungen auf die Standardwerte zurücksetzen?</translation>
     </message>
@@ -545,6 +525,34 @@
     <message>
         <source>Quick Settings will change the high and low pass properties.Improper settings will damage the speaker,continue?</source>
         <translation>Die Schnelleinstellung ändert Hoch- und Tiefpass. Falsche Einstellungen können die Lautsprecher beschädigen. Fortfahren?</translation>
+    </message>
+    <message>
+        <source>FRONT &amp; REAR
+PLUS
+SUBWOOFER</source>
+        <translation>FRONT &amp; HECK
+PLUS
+SUBWOOFER</translation>
+    </message>
+    <message>
+        <source>2-WAY FRONT
+PLUS
+SUBWOOFER</source>
+        <translation>2-WEGE FRONT
+PLUS
+SUBWOOFER</translation>
+    </message>
+    <message>
+        <source>3-WAY FRONT
+PLUS
+SUBWOOFER</source>
+        <translation>3-WEGE FRONT
+PLUS
+SUBWOOFER</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
     </message>
 </context>
 <context>
@@ -1082,6 +1090,10 @@
         <source>Delete Scene %1?</source>
         <translation>Szene %1 löschen?</translation>
     </message>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
 </context>
 <context>
     <name>ScenePanel</name>
@@ -1124,6 +1136,10 @@
     <message>
         <source>Failed to read scene %1 !</source>
         <translation>Lesen von Szene %1 fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
     </message>
 </context>
 <context>
@@ -1269,10 +1285,6 @@
     <message>
         <source>PHASE</source>
         <translation>PHASE</translation>
-    </message>
-    <message>
-        <source>Link</source>
-        <translation>Link</translation>
     </message>
     <message>
         <source>HPF</source>
@@ -1426,6 +1438,14 @@
         <source>MIX SOURCE</source>
         <translation>MIX-QUELLE</translation>
     </message>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>AUS</translation>
+    </message>
 </context>
 <context>
     <name>NoiseSetView</name>
@@ -1451,7 +1471,7 @@
     </message>
     <message>
         <source>Noise Gate</source>
-        <translation>Noise Gate</translation>
+        <translation>Rauschsperre</translation>
     </message>
 </context>
 <context>
@@ -1466,7 +1486,7 @@
     </message>
     <message>
         <source>BUTTER</source>
-        <translation>BUTTERWORTH</translation>
+        <translation>BUTTER</translation>
     </message>
     <message>
         <source>BESSEL</source>
@@ -1475,6 +1495,10 @@
     <message>
         <source>LINKWITZ</source>
         <translation>LINKWITZ</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
     </message>
 </context>
 <context>
@@ -1726,6 +1750,149 @@
     <message>
         <source>About</source>
         <translation>Über</translation>
+    </message>
+</context>
+<context>
+    <name>DataManager</name>
+    <message>
+        <source>NULL</source>
+        <translation>KEINE</translation>
+    </message>
+    <message>
+        <source>FL FULL</source>
+        <translation>VL VOLL</translation>
+    </message>
+    <message>
+        <source>FR FULL</source>
+        <translation>VR VOLL</translation>
+    </message>
+    <message>
+        <source>FL TW</source>
+        <translation>VL HT</translation>
+    </message>
+    <message>
+        <source>FR TW</source>
+        <translation>VR HT</translation>
+    </message>
+    <message>
+        <source>FL MR</source>
+        <translation>VL MT</translation>
+    </message>
+    <message>
+        <source>FR MR</source>
+        <translation>VR MT</translation>
+    </message>
+    <message>
+        <source>FL WF</source>
+        <translation>VL TT</translation>
+    </message>
+    <message>
+        <source>FR WF</source>
+        <translation>VR TT</translation>
+    </message>
+    <message>
+        <source>RL FULL</source>
+        <translation>HL VOLL</translation>
+    </message>
+    <message>
+        <source>RR FULL</source>
+        <translation>HR VOLL</translation>
+    </message>
+    <message>
+        <source>RL TW</source>
+        <translation>HL HT</translation>
+    </message>
+    <message>
+        <source>RR TW</source>
+        <translation>HR HT</translation>
+    </message>
+    <message>
+        <source>RL MR</source>
+        <translation>HL MT</translation>
+    </message>
+    <message>
+        <source>RR MR</source>
+        <translation>HR MT</translation>
+    </message>
+    <message>
+        <source>RL WF</source>
+        <translation>HL TT</translation>
+    </message>
+    <message>
+        <source>RR WF</source>
+        <translation>HR TT</translation>
+    </message>
+    <message>
+        <source>SUB1</source>
+        <translation>SUB1</translation>
+    </message>
+    <message>
+        <source>SUB2</source>
+        <translation>SUB2</translation>
+    </message>
+    <message>
+        <source>CENTER FULL</source>
+        <translation>M VOLL</translation>
+    </message>
+    <message>
+        <source>CENTER TW</source>
+        <translation>M HT</translation>
+    </message>
+    <message>
+        <source>CENTER MR</source>
+        <translation>M MT</translation>
+    </message>
+    <message>
+        <source>CENTER WF</source>
+        <translation>M TT</translation>
+    </message>
+    <message>
+        <source>ROUND L</source>
+        <translation>RUND L</translation>
+    </message>
+    <message>
+        <source>ROUND R</source>
+        <translation>RUND R</translation>
+    </message>
+    <message>
+        <source>Front Center FULL</source>
+        <translation>VM VOLL</translation>
+    </message>
+    <message>
+        <source>Front Center TW</source>
+        <translation>VM HT</translation>
+    </message>
+    <message>
+        <source>Front Center MR</source>
+        <translation>VM MT</translation>
+    </message>
+    <message>
+        <source>Front Center WF</source>
+        <translation>VM TT</translation>
+    </message>
+    <message>
+        <source>Round L</source>
+        <translation>Rund L</translation>
+    </message>
+    <message>
+        <source>Round R</source>
+        <translation>Rund R</translation>
+    </message>
+    <message>
+        <source>D-Pillar L</source>
+        <translation>D-Säule L</translation>
+    </message>
+    <message>
+        <source>D-Pillar R</source>
+        <translation>D-Säule R</translation>
+    </message>
+    <message>
+        <source>SUB3</source>
+        <translation>SUB3</translation>
+    </message>
+    <message>
+        <source>SUB4</source>
+        <translation>SUB4</translation>
     </message>
 </context>
 </TS>
