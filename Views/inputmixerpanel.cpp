@@ -157,30 +157,8 @@ void InputMixerPanel::doEnableBtnClicked(bool on)
     DataManager *m = model();
     if (!c || !m)
         return;
-    const int in = c->inChn();
     const int out = c->outChn();
-    const DSPDevice *dev = DSPDevice::currentDevice();
-    const int mode = dev ? dev->sourceMode() : sourceMode();
-    quint32 mask = 0;
-    if (mode < routing::kPairedFirstMode) {
-        mask = routing::columnMask(mode, srcInputCount(), [this, out](int row) { return cell(row, out)->enableState(); });
-    } else {
-        const int a = in - in % 2;
-        if (InputMixWidget *left = cell(a, out); left && left->enableState())
-            mask |= routing::inputBit(mode, a);
-        if (InputMixWidget *right = cell(a + 1, out); right && right->enableState())
-            mask |= routing::inputBit(mode, a + 1);
-    }
-    m->enableInputs(out, mask);
-    if (on) {
-        const int level = c->sourceLevel();
-        c->setSliderValue(level);
-        m->setInputVolume(out, in, routing::dbFromRestoredLevel(level));
-    } else {
-        c->setSourceLevel(c->sliderValue());
-        c->setSliderValue(0);
-        m->setInputVolume(out, in, -40.0);
-    }
+    routing::switchCell(c, on, m, srcInputCount(), [this, out](int row) { return cell(row, out); });
 }
 
 void InputMixerPanel::doCHEnableBtnClicked(bool on)
