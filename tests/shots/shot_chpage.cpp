@@ -16,11 +16,7 @@ namespace {
 
 QWidget *page(bool states)
 {
-    auto *host = new QWidget;
-    host->setAutoFillBackground(true);
-    QPalette pal = host->palette();
-    pal.setColor(QPalette::Window, QColor(45, 45, 45));
-    host->setPalette(pal);
+    QWidget *host = shots::onDark(new QWidget);
     auto *layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *p = new AllChnParaSetPanel(host);

@@ -17,35 +17,8 @@
 
 #include <QHBoxLayout>
 
-namespace {
-
-QWidget *strip()
-{
-    auto *host = new QWidget;
-    host->setAutoFillBackground(true);
-    QPalette pal = host->palette();
-    pal.setColor(QPalette::Window, QColor(45, 45, 45));
-    host->setPalette(pal);
-    auto *row = new QHBoxLayout(host);
-    row->setContentsMargins(SysManager::sx(6), SysManager::sy(6), SysManager::sx(6), SysManager::sy(6));
-    row->setSpacing(SysManager::sx(6));
-    return host;
-}
-
-void add(QWidget *host, QWidget *w, QSize design)
-{
-    w->setFixedSize(SysManager::sx(design.width()), SysManager::sy(design.height()));
-    host->layout()->addWidget(w);
-}
-
-QFont fontAt(int pixels)
-{
-    QFont f = SysManager::appFont;
-    f.setPixelSize(SysManager::sf(pixels));
-    return f;
-}
-
-} // namespace
+using shots::place;
+using shots::strip;
 
 // Channel 1 selected, channel 2 muted, channel 3 sounding, one button bound to no channel.
 DSP_SHOT(chselbutton, "chselbutton", QSize(), [] {
@@ -56,7 +29,7 @@ DSP_SHOT(chselbutton, "chselbutton", QSize(), [] {
         auto *b = new ChSelButton;
         b->setChnId(i < 3 ? i : -1);
         b->setEnableState(on[i]);
-        add(host, b, QSize(60, 46));
+        place(host, b, QSize(60, 46));
     }
     return host;
 });
@@ -67,8 +40,8 @@ DSP_SHOT(chnphasebtn, "chnphasebtn", QSize(), [] {
         auto *b = new ChnPhaseBtn;
         b->setChnId(0);
         b->setChecked(checked);
-        b->setFont(fontAt(12));
-        add(host, b, QSize(70, 40));
+        b->setFont(shots::scaledFont(12));
+        place(host, b, QSize(70, 40));
     }
     return host;
 });
@@ -82,7 +55,7 @@ DSP_SHOT(pilotbutton, "pilotbutton", QSize(), [] {
         b->setColorIndex(i < 5 ? i : 3);
         b->setChecked(i < 5);
         b->setEnabled(i != 6);
-        add(host, b, QSize(40, 40));
+        place(host, b, QSize(40, 40));
     }
     return host;
 });
@@ -94,8 +67,8 @@ DSP_SHOT(mpushbutton, "mpushbutton", QSize(), [] {
         b->setCheckable(true);
         b->setChecked(checked);
         b->setText(checked ? QStringLiteral("ON") : QStringLiteral("OFF"));
-        b->setFont(fontAt(11));
-        add(host, b, QSize(50, 22));
+        b->setFont(shots::scaledFont(11));
+        place(host, b, QSize(50, 22));
     }
     return host;
 });
@@ -104,15 +77,15 @@ DSP_SHOT(comboandspin, "combobox_doublespinbox", QSize(), [] {
     QWidget *host = strip();
     auto *combo = new ComboBox;
     combo->addItems({QStringLiteral("BUTTER"), QStringLiteral("BESSEL"), QStringLiteral("LINKWITZ")});
-    combo->applyFont(fontAt(12));
-    add(host, combo, QSize(90, 22));
+    combo->applyFont(shots::scaledFont(12));
+    place(host, combo, QSize(90, 22));
     auto *spin = new DoubleSpinBox;
     spin->setDecimals(2);
     spin->setRange(0, 20);
     spin->syncValue(3.25);
     spin->setAlignment(Qt::AlignCenter);
-    spin->applyFont(fontAt(12));
-    add(host, spin, QSize(70, 22));
+    spin->applyFont(shots::scaledFont(12));
+    place(host, spin, QSize(70, 22));
     return host;
 });
 
@@ -120,7 +93,7 @@ DSP_SHOT(comboandspin, "combobox_doublespinbox", QSize(), [] {
 DSP_SHOT(eqconfig, "eqconfigwidget", QSize(), [] {
     QWidget *host = strip();
     host->layout()->setSpacing(0);
-    add(host, new EqConfigReference, QSize(30, 95));
+    place(host, new EqConfigReference, QSize(30, 95));
     DataManager *model = DataManager::instance();
     const int chn = model->selectedChannelId();
     for (int band = 0; band < 4; ++band) {
@@ -131,7 +104,7 @@ DSP_SHOT(eqconfig, "eqconfigwidget", QSize(), [] {
         w->setQ(model->eqQ(chn, band));
         w->setBandEnabled(band != 1);
         w->setType(band == 3 ? 9 : model->eqMode(chn, band));
-        add(host, w, QSize(35, 95));
+        place(host, w, QSize(35, 95));
     }
     return host;
 });

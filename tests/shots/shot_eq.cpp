@@ -37,9 +37,5 @@ DSP_SHOT(eqsetup, "eqsetup", QSize(105, 340), [] {
     // Channels 1 and 2 linked, so both kinds of checked button show.
     if (DataManager *model = DataManager::instance())
         model->setEQChannels({model->channel(0), model->channel(1)});
-    panel->setAutoFillBackground(true);
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, QColor(45, 45, 45));
-    panel->setPalette(pal);
-    return panel;
+    return shots::onDark(panel);
 });

@@ -14,39 +14,11 @@
 
 #include <QHBoxLayout>
 
-namespace {
-
-QWidget *darkStrip()
-{
-    auto *host = new QWidget;
-    host->setAutoFillBackground(true);
-    QPalette pal = host->palette();
-    pal.setColor(QPalette::Window, QColor(45, 45, 45));
-    host->setPalette(pal);
-    auto *row = new QHBoxLayout(host);
-    row->setContentsMargins(SysManager::sx(6), SysManager::sy(6), SysManager::sx(6), SysManager::sy(6));
-    row->setSpacing(SysManager::sx(6));
-    return host;
-}
-
-void place(QWidget *host, QWidget *w, QSize design)
-{
-    w->setFixedSize(SysManager::sx(design.width()), SysManager::sy(design.height()));
-    host->layout()->addWidget(w);
-}
-
-QFont fontOf(int pixels)
-{
-    QFont f = SysManager::appFont;
-    f.setPixelSize(SysManager::sf(pixels));
-    return f;
-}
-
-} // namespace
+using shots::place;
 
 // Volume of channels 1 and 2 (the second at -12.5 dB), delay of channel 3 in ms and of channel 4 in cm.
 DSP_SHOT(spinboxandslider, "spinboxandslider", QSize(), [] {
-    QWidget *host = darkStrip();
+    QWidget *host = shots::strip();
     DataManager *model = DataManager::instance();
     model->setChnDelay(2, 1.25, false);
     model->setChnDelay(3, 2.5, false);
@@ -55,7 +27,7 @@ DSP_SHOT(spinboxandslider, "spinboxandslider", QSize(), [] {
         auto *c = new SpinBoxAndSlider;
         c->setMode(i < 2 ? SpinBoxAndSlider::Volume : SpinBoxAndSlider::Delay);
         c->setChnId(i);
-        c->applyFont(fontOf(11));
+        c->applyFont(shots::scaledFont(11));
         // Centred, as the channel row shows it.
         if (auto *spin = c->findChild<DoubleSpinBox *>())
             spin->setAlignment(Qt::AlignCenter);
@@ -75,11 +47,11 @@ DSP_SHOT(spinboxandslider, "spinboxandslider", QSize(), [] {
 
 // The mixer's slider at 0, 63 and 100, and disabled.
 DSP_SHOT(baseslider, "baseslider", QSize(), [] {
-    QWidget *host = darkStrip();
+    QWidget *host = shots::strip();
     const int values[] = {0, 63, 100, 40};
     for (int i = 0; i < 4; ++i) {
         auto *s = new BaseSlider(nullptr, BaseSlider::Horizontal);
-        s->applyFont(fontOf(12));
+        s->applyFont(shots::scaledFont(12));
         s->setValue(values[i]);
         s->setEnabled(i != 3);
         place(host, s, QSize(205, 42));
@@ -90,12 +62,12 @@ DSP_SHOT(baseslider, "baseslider", QSize(), [] {
 // Cells switched on at 63 and 100, and one switched off, at the size the router gives them,
 // then one at the form's own size.
 DSP_SHOT(inputmixwidget, "inputmixwidget", QSize(), [] {
-    QWidget *host = darkStrip();
+    QWidget *host = shots::strip();
     const int levels[] = {63, 100, 0, 63};
     for (int i = 0; i < 4; ++i) {
         auto *cell = new InputMixWidget;
         cell->setChn(i, 0);
-        cell->setFont(fontOf(i < 3 ? 10 : 14));
+        cell->setFont(shots::scaledFont(i < 3 ? 10 : 14));
         cell->setSliderValue(levels[i]);
         cell->setEnableState(i != 2);
         place(host, cell, i < 3 ? QSize(70, 50) : QSize(228, 140));
@@ -105,14 +77,14 @@ DSP_SHOT(inputmixwidget, "inputmixwidget", QSize(), [] {
 
 // Headers of inputs 1 to 4 in the amplifier's current source, at the mixer grid's size.
 DSP_SHOT(inputchwidget, "inputchwidget", QSize(), [] {
-    QWidget *host = darkStrip();
+    QWidget *host = shots::strip();
     // White text, as on the grid that shows them.
     host->setStyleSheet(QStringLiteral("QLabel { color: white; }"));
     for (int i = 0; i < 4; ++i) {
         auto *header = new InputChWidget;
         header->setInChn(i);
         header->loadLanguage();
-        header->setFont(fontOf(11));
+        header->setFont(shots::scaledFont(11));
         place(host, header, QSize(70, 50));
     }
     return host;
@@ -120,15 +92,15 @@ DSP_SHOT(inputchwidget, "inputchwidget", QSize(), [] {
 
 // The ticked slider nothing in the program shows: horizontal at 35 of 100, vertical at 70.
 DSP_SHOT(slider, "slider", QSize(), [] {
-    QWidget *host = darkStrip();
+    QWidget *host = shots::strip();
     auto *h = new Slider;
     h->setOrientation(Slider::Horizontal);
     h->setValue(35);
-    h->setFont(fontOf(8));
+    h->setFont(shots::scaledFont(8));
     place(host, h, QSize(220, 30));
     auto *v = new Slider;
     v->setValue(70);
-    v->setFont(fontOf(8));
+    v->setFont(shots::scaledFont(8));
     place(host, v, QSize(30, 160));
     return host;
 });

@@ -7,19 +7,8 @@
 #include "resetoutputpanel.h"
 #include "submixpanel.h"
 
-#include <QPalette>
 
-namespace {
-// Panels that sit on the main window's dark background.
-QWidget *onDark(QWidget *w)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, QColor(45, 45, 45));
-    w->setPalette(p);
-    return w;
-}
-} // namespace
+using shots::onDark;
 
 DSP_SHOT(mastervol, "mastervolpanel", QSize(80, 170), [] { return onDark(new MasterVolPanel); });
 DSP_SHOT(submix, "submixpanel", QSize(200, 62), [] {

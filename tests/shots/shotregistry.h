@@ -11,6 +11,12 @@
 // shown, grabbed and deleted; a widget with the property "shotKeep" set (a window the program
 // builds once and keeps) is hidden instead.
 
+#include "sysmanager.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QPalette>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -27,6 +33,41 @@ struct Shot {
 };
 
 std::vector<Shot> &registry();
+
+// The dark background the panels sit on in the main window (default: the panels' grey).
+inline QWidget *onDark(QWidget *w, const QColor &colour = QColor(45, 45, 45))
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+    return w;
+}
+
+// A dark row to line several controls up in one shot.
+inline QWidget *strip()
+{
+    auto *host = onDark(new QWidget);
+    auto *row = new QHBoxLayout(host);
+    row->setContentsMargins(SysManager::sx(6), SysManager::sy(6), SysManager::sx(6), SysManager::sy(6));
+    row->setSpacing(SysManager::sx(6));
+    return host;
+}
+
+// Adds `w` to a strip at its design size times the window ratios.
+inline void place(QWidget *host, QWidget *w, QSize design)
+{
+    w->setFixedSize(SysManager::sx(design.width()), SysManager::sy(design.height()));
+    host->layout()->addWidget(w);
+}
+
+// The base font at a design pixel size times the font ratio.
+inline QFont scaledFont(int pixels)
+{
+    QFont f = SysManager::appFont;
+    f.setPixelSize(SysManager::sf(pixels));
+    return f;
+}
 
 struct Register {
     Register(const QString &name, QSize designSize, std::function<QWidget *()> make)
