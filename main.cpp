@@ -6,6 +6,12 @@
 
 int main(int argc, char *argv[])
 {
+    // Everything is painted by the raster engine: without this the xcb plugin probes GLX, which
+    // loads the software GL driver and its compiler (tens of megabytes) for nothing. A user who
+    // sets the variable keeps their choice.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+
     QSingleApplication app(argc, argv);
     if (app.isRunning()) {
         DelayCloser closer;
