@@ -87,7 +87,8 @@ MainPanel::MainPanel(QWidget *parent)
     area = new QScrollArea(this);
     panels[Channels] = area;
 
-    auto *page = new AllChnParaSetPanel;
+    // Built where the scroll area puts it anyway, so taking it in does not style it again.
+    auto *page = new AllChnParaSetPanel(area->viewport());
     page->setObjectName(QStringLiteral("areaWidget"));
     area->setWidget(page);
     channelPage = page;
@@ -109,8 +110,12 @@ MainPanel::~MainPanel()
 void MainPanel::showMainWindow()
 {
     if (!g_panel) {
-        auto *panel = new MainPanel;
-        panel->frameWindow = new MainWindow(panel);
+        // The panel is built as the window's child: with the application style sheet set, moving
+        // a built panel into the window would style every one of its controls a second time.
+        auto *window = new MainWindow(nullptr);
+        auto *panel = new MainPanel(window);
+        window->setContent(panel);
+        panel->frameWindow = window;
         connect(panel->frameWindow, &MainWindow::enCenterWidget, panel, &MainPanel::enChanged);
     }
     MainWindow *window = g_panel->frameWindow;

@@ -262,7 +262,7 @@ void WndTitleBar::paintEvent(QPaintEvent *event)
 
 MainWindow::MainWindow(QWidget *content, QWidget *parent)
     : QFrame(parent)
-    , content(content)
+    , content(nullptr)
 {
     setWindowFlags(Qt::FramelessWindowHint);
     bar = new WndTitleBar(this);
@@ -270,8 +270,7 @@ MainWindow::MainWindow(QWidget *content, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(bar, 0);
-    if (content)
-        column->addWidget(content, 1);
+    setContent(content);
 
     for (int family = 0; family < 2; ++family) {
         if (DSPDevice *device = DSPDevice::device(family))
@@ -280,6 +279,15 @@ MainWindow::MainWindow(QWidget *content, QWidget *parent)
     if (ConfigManger *config = ConfigManger::instance())
         connect(config, &ConfigManger::diagnosticModeChanged, this, &MainWindow::updateVersion);
     connect(bar, &WndTitleBar::closeWin, this, &QWidget::close);
+}
+
+void MainWindow::setContent(QWidget *widget)
+{
+    if (content || !widget)
+        return;
+    content = widget;
+    if (auto *column = qobject_cast<QVBoxLayout *>(layout()))
+        column->addWidget(content, 1);
 }
 
 void MainWindow::setSubWindow(bool sub)

@@ -81,6 +81,9 @@ public:
     void setTitleColor(const QColor &color);
 
     QWidget *contentWidget() const { return content; }
+    // Places the content below the title bar once, when the window was built without one. A
+    // content built as the window's child from the start is styled once, not again on moving in.
+    void setContent(QWidget *widget);
     WndTitleBar *titleBar() const { return bar; }
 
 signals:
