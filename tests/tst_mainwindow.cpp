@@ -30,17 +30,21 @@ int g_quits = 0;
 void countQuit() { ++g_quits; }
 
 // Notes, at the first language change the application sees, whether the main window was already
-// shown and the keyboard navigator already made.
+// shown and the keyboard navigator already made; and, until then, how often each object was told
+// that its style changed.
 class LanguageProbe : public QObject
 {
 public:
     bool seen = false;
     bool windowShown = false;
     bool navigatorMade = false;
+    QHash<QObject *, int> styleChanges;
 
 protected:
     bool eventFilter(QObject *obj, QEvent *event) override
     {
+        if (!seen && event->type() == QEvent::StyleChange)
+            ++styleChanges[obj];
         if (!seen && obj == qApp && event->type() == QEvent::LanguageChange) {
             seen = true;
             const MainPanel *panel = MainPanel::instance();
@@ -204,6 +208,27 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(sys, "showMainWindows"));
         QVERIFY(win->isVisible());
         QCOMPARE(win->size(), QSize(1244, 860));
+    }
+
+    // Start-up builds the main window's controls where they stay: a control moved into the
+    // window after it was built is styled again, and with the application style sheet that was
+    // the largest cost of the start-up.
+    void styledOnceAtStartUp()
+    {
+        int controls = 0;
+        QStringList again;
+        for (QWidget *w : win->findChildren<QWidget *>()) {
+            if (w->window() != win)
+                continue; // drop-down lists and menus are windows of their own
+            ++controls;
+            const int changes = probe.styleChanges.value(w);
+            if (changes > 1 && w->styleSheet().isEmpty())
+                again << QStringLiteral("%1 %2 (%3)").arg(QString::fromLatin1(w->metaObject()->className()),
+                                                          w->objectName()).arg(changes);
+        }
+        QVERIFY(controls > 500);
+        QVERIFY2(again.isEmpty(), qPrintable(again.mid(0, 20).join(QStringLiteral(", ")) +
+                                             QStringLiteral(" of %1").arg(again.size())));
     }
 
     void layout_data()
