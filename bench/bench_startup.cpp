@@ -6,8 +6,9 @@
 // attempts sleep 200 ms after each of three failed passes, per family that finds no amplifier,
 // before its window shows; those pauses are by design, so the figures are also given without
 // them. Memory: resident and private bytes once a 16-in/16-out amplifier is loaded and all 16
-// curves are visible. Goals (printed, never asserted): start-up less the pauses at most 1.5
-// times the bare window; resident under 100 MB.
+// curves are visible. Both programs start without the xcb GL integration, as the program does by
+// itself. Goals (printed, never asserted): start-up less the pauses at most 1.2 times the bare
+// window; resident under 60 MB and private under 25 MB.
 
 #include <benchmark/benchmark.h>
 
@@ -136,7 +137,7 @@ void startUp(benchmark::State &state, const QString &program, const QStringList 
         state.counters["less_pauses_ms"] = mean - pauses;
         if (g_bareMs > 0) {
             state.counters["ratio_to_bare"] = mean / g_bareMs;
-            state.counters["less_pauses_ratio"] = (mean - pauses) / g_bareMs; // goal <= 1.5
+            state.counters["less_pauses_ratio"] = (mean - pauses) / g_bareMs; // goal <= 1.2
         }
     }
 }
@@ -192,8 +193,8 @@ void BM_MemoryLoaded16x16(benchmark::State &state)
         rssKb = smapsKb(run.proc.processId(), {QStringLiteral("Rss")});
         privateKb = smapsKb(run.proc.processId(), {QStringLiteral("Private_Clean"), QStringLiteral("Private_Dirty")});
     }
-    state.counters["resident_MB"] = double(rssKb) / 1024.0; // goal < 100
-    state.counters["private_MB"] = double(privateKb) / 1024.0;
+    state.counters["resident_MB"] = double(rssKb) / 1024.0; // goal < 60
+    state.counters["private_MB"] = double(privateKb) / 1024.0; // goal < 25
 }
 
 } // namespace
