@@ -328,7 +328,7 @@ void eqwin::endDrag()
 void eqwin::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
-        // Another button ends a drag; the left one's release would no longer write.
+        // Another button ends a drag: the moves that follow carry two buttons and edit nothing.
         endDrag();
     } else {
         const QPoint p = plotPoint(event->pos());
