@@ -118,6 +118,14 @@ void DataManager::setSelectedChannel(OutputChannel *chn)
     }
 }
 
+void DataManager::announceSelection()
+{
+    if (!m_selected)
+        return;
+    emit selectedChannelChanged(m_selected);
+    setEQChannels(m_eqChannels);
+}
+
 void DataManager::selectChannel(int index)
 {
     if (OutputChannel *chn = channel(index))

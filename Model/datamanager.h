@@ -46,6 +46,9 @@ public:
     void setSelectedChannel(OutputChannel *chn);
     void selectChannel(int index);
     void setEQChannels(const QList<OutputChannel *> &channels);
+    // The selection and the EQ set announced again as a change of selection announces them, for
+    // views made while the selection was already in place.
+    void announceSelection();
     void setEQType(int type); // 0 parametric, 1 graphic
     int eqType() const { return m_eqType; }
 

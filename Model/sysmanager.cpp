@@ -88,13 +88,16 @@ void SysManager::restoreEqChannels()
         if (flags.at(i) && model->channel(i))
             set << model->channel(i);
     }
-    if (set.isEmpty()) {
-        model->setSelectedChannel(model->channel(0));
-        return;
-    }
+    // A first start edits channel 0 alone.
+    if (set.isEmpty())
+        set << model->channel(0);
     model->setEQChannels(set);
-    // Moves that channel to the end of the set.
-    model->setSelectedChannel(set.first());
+    // Moves that channel to the end of the set. Channel 0 is selected from the model's start,
+    // so selecting it again would tell the views nothing: they hear of it all the same.
+    if (model->selectedChannel() == set.first())
+        model->announceSelection();
+    else
+        model->setSelectedChannel(set.first());
 }
 
 void SysManager::showMainWindows()

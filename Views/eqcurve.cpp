@@ -51,6 +51,14 @@ EqCurve::EqCurve(int channel, EqBandModel *model, EqAxisMapper *mapper)
 
 EqCurve::~EqCurve() = default;
 
+void EqCurve::setModel(EqBandModel *model)
+{
+    m_model = model;
+    for (auto &p : m_points)
+        p->setModel(model);
+    syncAll();
+}
+
 void EqCurve::setCurrent(bool current)
 {
     m_current = current;
@@ -150,6 +158,9 @@ void EqCurve::centerHandle(int band, int x, int y)
 
 int EqCurve::hitTest(const QPoint &p) const
 {
+    // What is not drawn cannot be grabbed: a hidden curve's handles would edit unseen.
+    if (!m_visible)
+        return -1;
     for (int band = 0; band < EqBandCount; ++band) {
         if (m_handleRects.at(band).contains(p, false)
             && m_points[size_t(band)]->eqEnabled() > EqMath::kOnThreshold)
@@ -184,6 +195,17 @@ void EqCurve::dragHandle(int band, int x, int y, bool commit)
     p->setParams(EqMath::truncToInt(freq), gain, p->q(), EqMath::truncToInt(p->eqEnabled()), send);
     // The model's change signal has renewed the handle by now.
     centerHandle(band, pixel(p->handleX()), pixel(p->handleY()));
+}
+
+void EqCurve::flushBand(int band)
+{
+    if (!validBand(band) || !m_model || m_channel < 0 || m_channel >= kChannelObjects)
+        return;
+    const EqCurvePoint *p = m_points[size_t(band)].get();
+    // The values as stored, not clamped again: the model's deltas are 0, so each channel of the
+    // set keeps its own values and only those not yet sent go out.
+    m_model->setEQParam(m_channel, band, EqMath::truncToInt(p->freq()), p->gain(), p->q(),
+                        EqMath::truncToInt(p->eqEnabled()), true);
 }
 
 void EqCurve::wheelBand(int band, float step, float *applied) { wheelBandSigned(band, true, step, applied); }

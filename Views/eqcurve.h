@@ -26,6 +26,8 @@ public:
     EqCurve(const EqCurve &) = delete;
     EqCurve &operator=(const EqCurve &) = delete;
 
+    // For a model that goes away before the curve: null leaves every band switched off.
+    void setModel(EqBandModel *model);
     void setColor(const QColor &color) { m_color = color; }
     QColor color() const { return m_color; }
     void setCurrent(bool current);
@@ -50,10 +52,14 @@ public:
     void centerHandle(int band, int x, int y);
 
     // The first band, in order 0..32, whose handle contains p (edges included) and that is on;
-    // -1 when none. EQ bands win over the crossover handles where they overlap.
+    // -1 when none or when the curve is hidden. EQ bands win over the crossover handles where
+    // they overlap.
     int hitTest(const QPoint &p) const;
     // One drag move (commit: the release) with x, y in plot pixels.
     void dragHandle(int band, int x, int y, bool commit);
+    // The band's stored values written again with sending, so whatever of it a drag's throttle
+    // held back reaches the amplifier (every channel of the EQ set); nothing else changes.
+    void flushBand(int band);
     void wheelBand(int band, float step, float *applied);
     void wheelBandSigned(int band, bool positive, float step, float *applied);
     void setGraphicLayout(bool lock);

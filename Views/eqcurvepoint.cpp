@@ -22,6 +22,8 @@ std::vector<double> &powerScratch(int n)
     return power;
 }
 
+quint64 g_responseComputations = 0; // GUI thread only, as every curve
+
 } // namespace
 
 EqCurvePoint::EqCurvePoint(EqBandModel *model, EqAxisMapper *mapper)
@@ -100,8 +102,31 @@ float EqCurvePoint::responseDb(float freq) const
     return float(qBound(-EqMath::kMaxResponseDb, db, EqMath::kMaxResponseDb));
 }
 
+quint64 EqCurvePoint::responseComputations() { return g_responseComputations; }
+
+EqCurvePoint::ResponseInputs EqCurvePoint::currentInputs() const
+{
+    ResponseInputs in;
+    in.freq = freq();
+    in.gain = gain();
+    in.q = q();
+    in.on = eqEnabled();
+    in.columns = int(m_response.size());
+    in.xStart = m_mapper->xStart;
+    in.plotWidth = m_mapper->plotWidth;
+    in.dbStep = m_mapper->dbStep;
+    return in;
+}
+
 void EqCurvePoint::updateResponse()
 {
+    // A drag's write has evaluated the band already; the paint that follows finds it current.
+    const ResponseInputs in = currentInputs();
+    if (m_computed && in == m_computedFrom)
+        return;
+    m_computedFrom = in;
+    m_computed = true;
+    ++g_responseComputations;
     updateCoefficients();
     const int n = int(m_response.size());
     const double g = gain();
@@ -140,6 +165,7 @@ void EqCurvePoint::updateResponse()
 void EqCurvePoint::resizeResponse(int columns)
 {
     m_response.assign(size_t(qMax(0, columns)), 0.0f);
+    m_computed = false;
     updateResponse();
 }
 

@@ -2,6 +2,8 @@
 
 #include "eqcurvemath.h"
 
+#include <QtGlobal>
+
 #include <array>
 #include <memory>
 #include <vector>
@@ -24,6 +26,8 @@ public:
 
     // channel -1: no channel, the band reads as switched off and writes nothing.
     void setBand(int band, int channel);
+    // null: the model is gone; the band reads as switched off from now on.
+    void setModel(EqBandModel *model) { m_model = model; }
     int band() const { return m_band; }
     int channel() const { return m_channel; }
 
@@ -31,8 +35,11 @@ public:
     void updateCoefficients();
     // The band's magnitude at one frequency, in dB, evaluated directly (no column cache).
     float responseDb(float freq) const;
-    // Redesigns the band and evaluates it at every column of the response.
+    // Redesigns the band and evaluates it at every column of the response, unless nothing it
+    // depends on (the band's values, the columns, the plot's scale) changed since the last time.
     void updateResponse();
+    // How many times a band's response was evaluated in this process (not the skipped ones).
+    static quint64 responseComputations();
     // The response becomes `columns` zeros (the truncated plot width), then updateResponse.
     void resizeResponse(int columns);
     void updateHandleAndResponse();
@@ -88,4 +95,25 @@ private:
 
     std::shared_ptr<const EqMath::ColumnTable> m_columns;
     bool m_silent = true;
+
+    // What the present response was evaluated from.
+    struct ResponseInputs
+    {
+        float freq = 0.0f;
+        double gain = 0.0;
+        double q = 0.0;
+        double on = 0.0;
+        int columns = -1;
+        float xStart = 0.0f;
+        float plotWidth = 0.0f;
+        float dbStep = 0.0f;
+        bool operator==(const ResponseInputs &o) const
+        {
+            return freq == o.freq && gain == o.gain && q == o.q && on == o.on && columns == o.columns
+                   && xStart == o.xStart && plotWidth == o.plotWidth && dbStep == o.dbStep;
+        }
+    };
+    ResponseInputs currentInputs() const;
+    ResponseInputs m_computedFrom;
+    bool m_computed = false;
 };

@@ -116,6 +116,11 @@ eqwin::eqwin(QWidget *parent) : QFrame(parent), mapper(&EqAxisMapper::instance()
         connect(model, &DataManager::eqChannelChanged, this, &eqwin::doEqChannelChanged);
         connect(model, &DataManager::outputEnableChanged, this, &eqwin::doOutputEnableChanged);
         connect(model, &DataManager::allReseted, this, &eqwin::doAllEQReset);
+        // The curves read the model they were made with; a graph that outlives it must not.
+        connect(model, &QObject::destroyed, this, [this] {
+            for (auto &c : curves)
+                c->setModel(nullptr);
+        });
     }
     CurveManager *curveManager = CurveManager::instance();
     connect(curveManager, &CurveManager::curvesVisableChanged, this, &eqwin::setVisibleCurve);
@@ -305,9 +310,27 @@ void eqwin::doOutputEnableChanged()
 
 // ---- events ----
 
+void eqwin::endDrag()
+{
+    const int band = selectedHandle;
+    if (band < 0)
+        return;
+    if (currentCurve) {
+        currentCurve->resetMoveCount();
+        // Still the dragged band while the model reports the write, so only it is renewed.
+        currentCurve->flushBand(band);
+        currentCurve->setSelectedHandle(-1);
+    }
+    selectedHandle = -1;
+    update();
+}
+
 void eqwin::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() != Qt::LeftButton) {
+        // Another button ends a drag: the moves that follow carry two buttons and edit nothing.
+        endDrag();
+    } else {
         const QPoint p = plotPoint(event->pos());
         if (!currentCurve) {
             selectedHandle = -1;
@@ -333,7 +356,7 @@ void eqwin::mouseMoveEvent(QMouseEvent *event)
         }
         update();
     } else {
-        selectedHandle = -1;
+        endDrag();
     }
 }
 
@@ -377,6 +400,27 @@ void eqwin::wheelEvent(QWheelEvent *event)
     }
     event->accept();
     update();
+}
+
+bool eqwin::event(QEvent *event)
+{
+    switch (event->type()) {
+    // The release will not come here: a box opened, another window took over, the grab went.
+    case QEvent::UngrabMouse:
+    case QEvent::WindowDeactivate:
+    case QEvent::WindowBlocked:
+        endDrag();
+        break;
+    default:
+        break;
+    }
+    return QFrame::event(event);
+}
+
+void eqwin::hideEvent(QHideEvent *event)
+{
+    endDrag();
+    QFrame::hideEvent(event);
 }
 
 void eqwin::resizeEvent(QResizeEvent *event)

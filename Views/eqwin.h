@@ -80,6 +80,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    bool event(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -89,6 +91,9 @@ private:
     // Channels of the EQ set as a mask of bits 0..15.
     quint32 eqChannelMask() const;
     QPoint plotPoint(const QPoint &widgetPos) const;
+    // Ends a drag that ends other than by a release at a point: the dragged band's values that
+    // the throttle held back go out, and the selection is cleared.
+    void endDrag();
     // Lays out a curve that has not been laid out for the present plot (one that was beyond the
     // output count at the last resize).
     void ensureLaidOut(int chn);

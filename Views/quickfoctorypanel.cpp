@@ -97,6 +97,9 @@ void QuickFoctoryPanel::loadTexts()
     // A button reads '&' as a shortcut marker; the preset names mean the character itself.
     for (QPushButton *button : presetButtons)
         button->setText(button->text().replace(QLatin1Char('&'), QLatin1String("&&")));
+    // The form's text is PARAMETRIC; the label names the mode in force.
+    const DataManager *model = DataManager::instance();
+    ui->parameLabel->setText(model && model->eqType() == 1 ? tr("GRAPHIC") : tr("PARAMETRIC"));
 }
 
 bool QuickFoctoryPanel::event(QEvent *event)

@@ -47,10 +47,19 @@ ResetOutputPanel::ResetOutputPanel(QWidget *parent)
     // Filled now, not only on a language change: with a stored language outside the known ones
     // no such event ever comes.
     loadTexts();
-    connect(ui->lp_type_combobox, SIGNAL(currentIndexChanged(int)), this, SLOT(doLpComboBoxChanged(int)));
-    connect(ui->hp_type_combobox, SIGNAL(currentIndexChanged(int)), this, SLOT(doHpComboBoxChanged(int)));
-    if (DataManager *model = DataManager::instance())
+    // Every choice writes, also of the item shown: the amplifier may hold another family than
+    // the list showed a moment ago.
+    connect(ui->lp_type_combobox, SIGNAL(activated(int)), this, SLOT(doLpComboBoxChanged(int)));
+    connect(ui->hp_type_combobox, SIGNAL(activated(int)), this, SLOT(doHpComboBoxChanged(int)));
+    if (DataManager *model = DataManager::instance()) {
         connect(model, SIGNAL(selectedChannelChanged(OutputChannel *)), this, SLOT(syncDisplay()));
+        // Loads, scene recalls and file imports arrive as a new record; presets, resets and
+        // crossover edits as band or speaker-type changes.
+        connect(model, SIGNAL(dspParamLoaded()), this, SLOT(syncDisplay()));
+        connect(model, SIGNAL(eqParamChanged()), this, SLOT(syncDisplay()));
+        connect(model, SIGNAL(speakerTypeChanged()), this, SLOT(syncDisplay()));
+        connect(model, SIGNAL(allReseted()), this, SLOT(syncDisplay()));
+    }
     syncDisplay();
 }
 
@@ -68,6 +77,8 @@ void ResetOutputPanel::loadTexts()
         box->clear();
         box->addItems({tr("BUTTER"), tr("BESSEL"), tr("LINKWITZ")});
     }
+    // Refilled lists show their first item, which need not be the amplifier's family.
+    syncDisplay();
 }
 
 void ResetOutputPanel::syncDisplay()

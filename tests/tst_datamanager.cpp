@@ -562,9 +562,16 @@ private slots:
             flags << stored.contains(i);
         ConfigManger::instance()->setEqLinks(flags);
         model = freshModel(this);
+        // The views hear of the selection and the set, also when channel 0 stays selected.
+        qRegisterMetaType<OutputChannel *>();
+        QSignalSpy selection(model, &DataManager::selectedChannelChanged);
+        QSignalSpy setChanged(model, &DataManager::eqChannelChanged);
         SysManager::restoreEqChannels();
         QCOMPARE(ids(model->eqChannels()), set);
         QCOMPARE(model->selectedChannelId(), selected);
+        QCOMPARE(selection.count(), 1);
+        QCOMPARE(selection.first().first().value<OutputChannel *>(), model->channel(selected));
+        QVERIFY(setChanged.count() >= 1);
     }
 
     void configForwards()

@@ -208,15 +208,18 @@ private slots:
         QTest::addColumn<bool>("eqOn");
         QTest::addColumn<bool>("filterOn");
         QTest::addColumn<int>("where");
+        QTest::addColumn<bool>("visible");
         QTest::addColumn<int>("hit");
         // where: 0 the shared centre, 1 EQ handle's bottom-right corner, 2 one pixel beyond it,
         // 3 far away
-        QTest::newRow("EQ wins over crossover") << true << true << 0 << 3;
-        QTest::newRow("crossover alone") << false << true << 0 << 31;
-        QTest::newRow("both off") << false << false << 0 << -1;
-        QTest::newRow("edge included") << true << true << 1 << 3;
-        QTest::newRow("beyond the edge") << true << true << 2 << -1;
-        QTest::newRow("miss") << true << true << 3 << -1;
+        QTest::newRow("EQ wins over crossover") << true << true << 0 << true << 3;
+        QTest::newRow("crossover alone") << false << true << 0 << true << 31;
+        QTest::newRow("both off") << false << false << 0 << true << -1;
+        QTest::newRow("edge included") << true << true << 1 << true << 3;
+        QTest::newRow("beyond the edge") << true << true << 2 << true << -1;
+        QTest::newRow("miss") << true << true << 3 << true << -1;
+        QTest::newRow("hidden curve") << true << true << 0 << false << -1;
+        QTest::newRow("hidden curve, crossover alone") << false << true << 0 << false << -1;
     }
     void hitTest()
     {
@@ -227,6 +230,8 @@ private slots:
         fx.setBand(3, eqOn ? 1 : 0, 100, -3);
         fx.setBand(31, filterOn ? 4 : 0, 100, -3, 0.707107, 3);
         fx.curve.updateAll();
+        QFETCH(bool, visible);
+        fx.curve.setVisible(visible);
         const QRect eq = fx.curve.handleRect(3);
         QCOMPARE(eq.center(), fx.curve.handleRect(31).center());
         const QPoint at[] = {eq.center(), eq.bottomRight(), eq.bottomRight() + QPoint(1, 1), QPoint(900, 60)};

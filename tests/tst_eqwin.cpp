@@ -6,6 +6,7 @@
 #include "eqfixture.h"
 #include "sysmanager.h"
 
+#include <QDialog>
 #include <QScreen>
 #include <QWheelEvent>
 #include <QWindow>
@@ -35,6 +36,13 @@ QPoint toWidget(const QPoint &plot)
     const int wx = plot.x() >= 0 ? int(std::ceil(mapper().x0)) + plot.x() : int(std::floor(mapper().x0)) + plot.x();
     const int wy = plot.y() >= 0 ? int(std::floor(mapper().y0)) - plot.y() : int(std::ceil(mapper().y0)) - plot.y();
     return QPoint(wx, wy);
+}
+
+// The plot point of a widget pixel, as the graph takes it.
+QPoint plotOf(const QPoint &widget)
+{
+    const PlotPoint p = mapper().toPlot(widget.x(), widget.y());
+    return QPoint(int(p.x), int(p.y));
 }
 
 // The plot point of a band's handle, as whole pixels.
@@ -438,6 +446,7 @@ private slots:
     {
         setBand(0, 17, 1, 1000, 3, 2.0);
         QVERIFY(settle());
+        CurveManager::instance()->setCurveVisable(0, true);
         eqwin *g = makeGraph();
         QVERIFY(g);
         QWindow *win = g->windowHandle();
@@ -474,6 +483,180 @@ private slots:
         QVERIFY(settle());
         QVERIFY(receivedBands().empty());
         QCOMPARE(DataManager::instance()->eqFreq(0, 17), freq);
+    }
+
+    // A curve that is not drawn offers nothing to grab: the same drag and wheel on the selected
+    // channel's switched-on band reach the amplifier only while its DISPLAY is on.
+    void hiddenCurve_data()
+    {
+        QTest::addColumn<bool>("wheelTurn");
+        QTest::addColumn<bool>("display");
+        QTest::newRow("drag, shown") << false << true;
+        QTest::newRow("drag, hidden") << false << false;
+        QTest::newRow("wheel, shown") << true << true;
+        QTest::newRow("wheel, hidden") << true << false;
+    }
+
+    void hiddenCurve()
+    {
+        QFETCH(bool, wheelTurn);
+        QFETCH(bool, display);
+        setBand(0, 17, 1, 1000, 3, 2.0);
+        QVERIFY(settle());
+        CurveManager::instance()->setCurveVisable(0, display);
+        eqwin *g = makeGraph();
+        QVERIFY(g);
+        QCOMPARE(DataManager::instance()->selectedChannelId(), 0);
+        QWindow *win = g->windowHandle();
+        const QPoint at = toWidget(handleOf(*g, 0, 17));
+        sim::Control::clearTranscript();
+        if (wheelTurn) {
+            ::wheel(g, at, 120);
+        } else {
+            QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, at);
+            for (int i = 1; i <= 3; ++i) {
+                g_now += 10;
+                QTest::mouseMove(win, at + QPoint(6 * i, -3 * i));
+            }
+            QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, at + QPoint(18, -9));
+        }
+        QVERIFY(settle());
+        int sent = 0;
+        for (const EqWire &w : receivedBands())
+            sent += w.chn == 0 && w.band == 17;
+        QCOMPARE(sent > 0, display);
+        if (!display) {
+            QCOMPARE(DataManager::instance()->eqFreq(0, 17), 1000);
+            QCOMPARE(DataManager::instance()->eqQ(0, 17), 2.0);
+        }
+    }
+
+    // However a drag ends, the amplifier ends up holding what the graph shows for every channel
+    // of the EQ set, and the selection ring goes. Eight moves: the 1st and 6th are sent, the 7th
+    // and 8th only stored.
+    void interruptedDrag_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("left release") << "release";
+        QTest::newRow("right button pressed") << "right";
+        QTest::newRow("move without the left button") << "move";
+        QTest::newRow("window deactivated") << "deactivate";
+        QTest::newRow("modal dialog opened") << "dialog";
+        QTest::newRow("window hidden") << "hide";
+        QTest::newRow("mouse grab lost") << "ungrab";
+    }
+
+    void interruptedDrag()
+    {
+        QFETCH(QString, end);
+        setBand(0, 17, 1, 1000, 3, 2.0);
+        setBand(3, 17, 1, 1000, -2, 3.0);
+        QVERIFY(settle());
+        CurveManager::instance()->setCurveVisable(0, true);
+        CurveManager::instance()->setCurveVisable(3, true);
+        eqwin *g = makeGraph();
+        QVERIFY(g);
+        DataManager *model = DataManager::instance();
+        model->setEQChannels(channels({3, 0}));
+        g->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(g));
+        QWindow *win = g->windowHandle();
+        const QPoint start = toWidget(handleOf(*g, 0, 17));
+
+        sim::Control::clearTranscript();
+        QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, start);
+        QPoint last = start;
+        for (int i = 1; i <= 8; ++i) {
+            g_now += 10;
+            last = start + QPoint(5 * i, -2 * i);
+            QTest::mouseMove(win, last);
+        }
+        QVERIFY(settle());
+        // The throttle held the last two moves back.
+        QVERIFY(int(ampBand(0, 17, 1)) != model->eqFreq(0, 17));
+
+        std::unique_ptr<QWidget> other;
+        if (end == "release") {
+            QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, last);
+        } else if (end == "right") {
+            QTest::mousePress(win, Qt::RightButton, Qt::NoModifier, last);
+            QMouseEvent both(QEvent::MouseMove, last + QPoint(4, 0), Qt::NoButton, Qt::LeftButton | Qt::RightButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(g, &both);
+        } else if (end == "move") {
+            QMouseEvent move(QEvent::MouseMove, last + QPoint(4, 0), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(g, &move);
+        } else if (end == "deactivate" || end == "dialog") {
+            other = std::make_unique<QDialog>();
+            other->setWindowModality(end == "dialog" ? Qt::ApplicationModal : Qt::NonModal);
+            other->resize(200, 100);
+            other->show();
+            other->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(other.get()));
+        } else if (end == "hide") {
+            g->hide();
+        } else {
+            QEvent ungrab(QEvent::UngrabMouse);
+            QApplication::sendEvent(g, &ungrab);
+        }
+        QVERIFY(settle());
+
+        QCOMPARE(g->selectedBand(), -1);
+        QCOMPARE(g->curve(0)->selectedHandle(), -1);
+        for (int chn : {0, 3}) {
+            const QByteArray which = QByteArray::number(chn);
+            QCOMPARE(int(ampBand(chn, 17, 1)), model->eqFreq(chn, 17));
+            QVERIFY2(qAbs(ampBand(chn, 17, 2) - model->eqGain(chn, 17)) < 1e-4, which);
+            // What the graph shows is the model's value.
+            const EqCurvePoint *p = g->curve(chn)->point(17);
+            QCOMPARE(p->handleX(), mapper().freqToX(ampBand(chn, 17, 1)));
+            QCOMPARE(p->handleY(), mapper().dbToY(ampBand(chn, 17, 2)));
+        }
+        // The graph followed the moves: the last one is what the amplifier holds.
+        QCOMPARE(handleOf(*g, 0, 17).x(), int(mapper().freqToX(float(model->eqFreq(0, 17)))));
+        QCOMPARE(model->eqFreq(0, 17), qBound(20, int(mapper().xToFreq(float(plotOf(last).x()))), 20000));
+
+        // The buttons still held go up, which now writes nothing more.
+        other.reset();
+        sim::Control::clearTranscript();
+        if (end == "right")
+            QTest::mouseRelease(win, Qt::RightButton, Qt::NoModifier, last);
+        if (end != "release")
+            QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, last);
+        QVERIFY(settle());
+        QVERIFY(receivedBands().empty());
+    }
+
+    // A drag move computes the dragged band's response once for each shown curve of the EQ set:
+    // the write has computed it for the dragged curve, the paint for the others; hidden curves
+    // and curves outside the set compute nothing.
+    void computationsPerMove()
+    {
+        setBand(0, 17, 1, 1000, 3, 2.0);
+        QVERIFY(settle());
+        CurveManager::instance()->setCurveVisable(1, true); // shown outside the set
+        eqwin *g = makeGraph();
+        QVERIFY(g);
+        DataManager::instance()->setEQChannels(channels({3, 5, 0}));
+        // Joining the set showed 5; its DISPLAY goes off again.
+        CurveManager::instance()->setCurveVisable(5, false);
+        QVERIFY(g->curve(0)->isVisible() && g->curve(1)->isVisible() && g->curve(3)->isVisible());
+        QVERIFY(!g->curve(5)->isVisible());
+        QWindow *win = g->windowHandle();
+        const QPoint start = toWidget(handleOf(*g, 0, 17));
+        QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, start);
+        g_now += 10;
+        QTest::mouseMove(win, start + QPoint(3, -1));
+        g->repaint();
+        for (int i = 2; i <= 7; ++i) {
+            const quint64 before = EqCurvePoint::responseComputations();
+            g_now += 10;
+            QTest::mouseMove(win, start + QPoint(3 * i, -i));
+            g->repaint();
+            QCOMPARE(EqCurvePoint::responseComputations() - before, quint64(2));
+        }
+        QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, start + QPoint(21, -7));
+        QVERIFY(settle());
     }
 
     // The two slots nothing connects, reached by name.

@@ -9,6 +9,7 @@
 
 #include "configmanger.h"
 #include "devmanager.h"
+#include "eqfixture.h"
 #include "modaldialog.h"
 #include "modelfixture.h"
 #include "testmain.h"
@@ -508,10 +509,10 @@ private slots:
         QTest::mouseClick(param, Qt::LeftButton);
         QCOMPARE(model->eqType(), 1);
         QCOMPARE(label->text(), QStringLiteral("GRAPHIC"));
-        // A language change puts back the form's text, the button keeps its state.
+        // A language change sets the texts again; the label still names the mode in force.
         QEvent change(QEvent::LanguageChange);
         QCoreApplication::sendEvent(&panel, &change);
-        QCOMPARE(label->text(), QStringLiteral("PARAMETRIC"));
+        QCOMPARE(label->text(), QStringLiteral("GRAPHIC"));
         QVERIFY(param->isChecked());
         QTest::mouseClick(param, Qt::LeftButton);
         QCOMPARE(model->eqType(), 0);
@@ -562,8 +563,8 @@ private slots:
         QCOMPARE(lp->itemText(2), QStringLiteral("LINKWITZ"));
 
         sim::Control::clearTranscript();
-        lp->setCurrentIndex(1);
-        hp->setCurrentIndex(2);
+        chooseItem(lp, 1);
+        chooseItem(hp, 2);
         QVERIFY(settle());
         const auto bands = receivedBands();
         QCOMPARE(int(bands.size()), 2);
@@ -580,6 +581,94 @@ private slots:
         QCOMPARE(hp->currentIndex(), 2);
         QCOMPARE(sentSinceClear(), 0);
         model->setSelectedChannel(model->channel(0));
+    }
+
+    // The lists show the amplifier's families of the selected channel after every event that
+    // can change them, not only after a change of selection.
+    void filterTypesFollowAmp_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::newRow("record load") << "load";
+        QTest::newRow("scene recall") << "scene";
+        QTest::newRow("quick preset") << "preset";
+        QTest::newRow("reset of all outputs") << "reset";
+        QTest::newRow("crossover Q edit") << "qedit";
+        QTest::newRow("speaker type") << "speaker";
+        QTest::newRow("language change") << "language";
+    }
+
+    void filterTypesFollowAmp()
+    {
+        QFETCH(QString, event);
+        using namespace eqtest;
+        const QByteArray saved = ampRecord();
+        DataManager *model = DataManager::instance();
+        model->setSelectedChannel(model->channel(0));
+        model->setEQChannels(channels({0}));
+        // Both filters LINKWITZ, on the amplifier and in the model.
+        for (int band : {31, 32})
+            device()->setEQParam(0, band, model->eqFreq(0, band), -3, 0.733107, 4, true);
+        QVERIFY(settle());
+        ResetOutputPanel panel;
+        auto *lp = child<QComboBox>(&panel, "lp_type_combobox");
+        auto *hp = child<QComboBox>(&panel, "hp_type_combobox");
+        QCOMPARE(lp->currentIndex(), 2);
+        QCOMPARE(hp->currentIndex(), 2);
+
+        // A record of the amplifier with BESSEL low-pass and BUTTER high-pass on channel 0.
+        auto otherFamilies = [] {
+            sim::Bytes rec = sim::Control::record();
+            sim::record::setFloat(rec, layout().at(0, layout().band(32, 3)), 0.72107f);
+            sim::record::setFloat(rec, layout().at(0, layout().band(31, 3)), 0.707107f);
+            return rec;
+        };
+        if (event == "load") {
+            sim::Control::setRecord(otherFamilies());
+            QVERIFY(loadRecord());
+        } else if (event == "scene") {
+            const sim::Bytes rec = otherFamilies();
+            sim::Control::setScene(4, sim::Bytes(rec.begin(), rec.begin() + long(sim::Control::recordSize())));
+            // A recall is followed by a reload, as the scene panel does it.
+            QVERIFY(model->loadScene(4));
+            QVERIFY(loadRecord());
+        } else if (event == "preset") {
+            model->applyQuickPreset(0);
+        } else if (event == "reset") {
+            model->resetAllOutputs();
+        } else if (event == "qedit") {
+            model->setEQQ(32, 0.72107);
+            model->setEQQ(31, 0.707107);
+        } else if (event == "speaker") {
+            model->setSpeakerType(0, 1, 0);
+        } else {
+            QEvent change(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(&panel, &change);
+        }
+        QVERIFY(settle());
+        const int low = filterFamilyIndex(double(ampBand(0, 32, 3)));
+        const int high = filterFamilyIndex(double(ampBand(0, 31, 3)));
+        QCOMPARE(lp->currentIndex(), low);
+        QCOMPARE(hp->currentIndex(), high);
+        // The language change leaves the amplifier as it was; every other event changes it.
+        QCOMPARE(low == 2 && high == 2, event == "language");
+        QVERIFY(restoreRecord(saved));
+    }
+
+    // Choosing the item a list shows is a choice too: it goes to the model like any other.
+    void choosingShownFamilyWrites()
+    {
+        DataManager *model = DataManager::instance();
+        model->setSelectedChannel(model->channel(0));
+        ResetOutputPanel panel;
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        auto *lp = child<QComboBox>(&panel, "lp_type_combobox");
+        auto *hp = child<QComboBox>(&panel, "hp_type_combobox");
+        QSignalSpy edits(model, &DataManager::eqParamChanged);
+        chooseItem(lp, lp->currentIndex());
+        QCOMPARE(edits.count(), 1);
+        chooseItem(hp, hp->currentIndex());
+        QCOMPARE(edits.count(), 2);
     }
 
     // ---- About box ----

@@ -12,6 +12,8 @@
 #include "outputchannel.h"
 #include "simamp.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -176,6 +178,16 @@ inline bool reloadDevice(int outputs)
     while (sim::Control::received(sim::code::GetModel).size() == models && t.elapsed() < 10000)
         QTest::qWait(5);
     return settle() && DevManager::instance()->outputCount() == outputs;
+}
+
+// Picks item `index` of a list as a user does, through its open popup and the Return key, so
+// the box reports the choice (activated) also when the item was shown already.
+inline void chooseItem(QComboBox *box, int index)
+{
+    box->showPopup();
+    QAbstractItemView *view = box->view();
+    view->setCurrentIndex(view->model()->index(index, box->modelColumn()));
+    QTest::keyClick(view, Qt::Key_Return);
 }
 
 } // namespace modeltest
