@@ -129,6 +129,40 @@ const CmdSpec *spec(quint32 code)
     return it;
 }
 
+bool changesSettings(quint32 code)
+{
+    switch (code) {
+    case CmdCode_DSP_SaveParam:
+    case CmdCode_DSP_LoadScene:
+    case CmdCode_DSP_SaveScene:
+    case CmdCode_DSP_SetDefaultScene:
+    case CmdCode_DSP_DeleteScene:
+    case CmdCode_DSP_WriteScene:
+    case CmdCode_DSP_SelectSceneWrite:
+    case CmdCode_DSP_WriteScenePart:
+    case CmdCode_DSP_SetSceneName:
+    case CmdCode_SYS_FactoryReset:
+    case CmdCode_PARAM_SetMasterVol:
+    case CmdCode_PARAM_SetInputEnable:
+    case CmdCode_PARAM_SetInputVol:
+    case CmdCode_PARAM_SetEQ:
+    case CmdCode_PARAM_SetHPF:
+    case CmdCode_PARAM_SetLPF:
+    case CmdCode_PARAM_SetChnParam:
+    case CmdCode_PARAM_SetInputMask:
+    case CmdCode_PARAM_SetSource:
+    case CmdCode_PARAM_SetSpeakerType:
+    case CmdCode_PARAM_SetMasterVol2:
+    case CmdCode_PARAM_SetDspMode:
+    case CmdCode_PARAM_SetSubParam:
+    case CmdCode_PARAM_SetNoiseGate:
+    case CmdCode_PARAM_SetRemoutMs:
+        return true;
+    default:
+        return false;
+    }
+}
+
 const char *name(quint32 code)
 {
     const CmdSpec *s = spec(code);

@@ -111,6 +111,11 @@ const CmdSpec *spec(quint32 code);
 // "CmdCode_..." of a known code, "unknown command" otherwise.
 const char *name(quint32 code);
 
+// Codes that change what the amplifier holds: a live parameter, a stored scene, its name or the
+// default one, the saved state, or everything at once (the factory reset). Reads, measurements
+// and the firmware upgrade's own commands are not among them.
+bool changesSettings(quint32 code);
+
 // The two firmware-upload codes use the 8-word chunk with the image's total in word 10.
 constexpr bool isUpload(quint32 code)
 {

@@ -15,6 +15,7 @@
 #include "timescale.h"
 #include "wordbits.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
@@ -61,6 +62,24 @@ struct Wire {
     int id = -1;
 };
 Wire g_wire;
+
+bool g_writesAllowed = true;
+bool g_refusalNoticePending = false;
+
+// A refused edit could pass for a done one: say why, once for all refused in one burst (a
+// preset refuses dozens), and not over a question still on screen.
+void noticeRefusedWrite()
+{
+    if (g_refusalNoticePending || !QCoreApplication::instance())
+        return;
+    g_refusalNoticePending = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        g_refusalNoticePending = false;
+        if (QApplication::activeModalWidget())
+            return;
+        MsgBox::showMessage(QCoreApplication::translate("MainWindow", "Device mismatch..."), QString(), true);
+    });
+}
 
 // Synchronous callers waiting for their command; woken whenever the wire or the queues change.
 struct SyncWait {
@@ -317,9 +336,31 @@ bool DSPDevice::isDraining()
     return g_wire.on;
 }
 
+void DSPDevice::setWritesAllowed(bool allowed)
+{
+    g_writesAllowed = allowed;
+}
+
+bool DSPDevice::writesAllowed()
+{
+    return g_writesAllowed;
+}
+
+bool DSPDevice::mayWrite(CmdCode cmd) const
+{
+    // An upgrade that passed the user's consent finishes as it must, its own reset included.
+    if (g_writesAllowed || m_upgrading || !CmdCodes::changesSettings(cmd))
+        return true;
+    qDebug("%s refused: the device failed the compatibility test", CmdCodes::name(cmd));
+    noticeRefusedWrite();
+    return false;
+}
+
 QSharedPointer<DspCmd> DSPDevice::enqueue(CmdCode cmd, const void *data, int len)
 {
     if (!m_handle || len < 0 || (len > 0 && !data))
+        return {};
+    if (!mayWrite(cmd))
         return {};
     QSharedPointer<DspCmd> command(new DspCmd);
     command->cmd = cmd;
@@ -383,7 +424,7 @@ bool DSPDevice::saveParamsSync()
 
 bool DSPDevice::writeBlock(CmdCode cmd, const void *data, int len, int timeoutMs)
 {
-    if (!m_handle)
+    if (!m_handle || !mayWrite(cmd))
         return false;
     return m_transfer->writeData(cmd, data, len, true, timeoutMs);
 }

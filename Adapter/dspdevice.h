@@ -193,6 +193,13 @@ public:
     static int pendingCommandCount();     // entries of the process-wide command table
     static bool isDraining();             // a command is on the wire
 
+    // ---- the write guard ----
+    // Cleared while the main window's compatibility test has failed: then no command that
+    // changes what an amplifier holds is sent, and the device's own record takes edits alone.
+    // Reads, the firmware upgrade (with its own reset) and the language are not affected.
+    static void setWritesAllowed(bool allowed);
+    static bool writesAllowed();
+
     // ---- opening ----
     void attachHandle();
     bool hasHidHandle() const;
@@ -282,6 +289,10 @@ protected:
     // Ends every pending request but the parameter command on the wire, whose edit would be
     // lost.
     void endPendingRequests();
+
+    // False when a command of `cmd` must not go now; the user is then told why (once for a
+    // burst). The flows that write scenes or reset ask it before they start.
+    bool mayWrite(CmdCode cmd) const;
 
     // The sub-info and amplifier-information replies (CmdCode_DSP_GetSubInfo, CmdCode_AMP_GetInfo),
     // called by doDataRecieved before the family's handler; false when the handling ends there.

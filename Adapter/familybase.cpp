@@ -910,7 +910,8 @@ bool FamilyBase::writeScene(const char *data, int len, int scene)
         takeLiveScene(data);
         return true;
     }
-    if (!isOpen())
+    // Refused before the slot is selected, so nothing of the transfer reaches the amplifier.
+    if (!isOpen() || !mayWrite(CmdCode_DSP_WriteScene))
         return false;
     return writeStoredScene(data, len, scene);
 }
@@ -936,6 +937,9 @@ bool FamilyBase::readDefaultSceneInto()
 
 bool FamilyBase::factoryReset()
 {
+    // Refused before the question: agreeing to a reset that cannot happen would mislead.
+    if (!mayWrite(CmdCode_SYS_FactoryReset))
+        return false;
     if (!OptionDialog::ask(ftr(QT_TRANSLATE_NOOP("I16O16Param",
                                                  "The device will be restored to the factory settings and all "
                                                  "configurations will be erased. Do you want to continue?"))))

@@ -103,8 +103,11 @@ MainPanel::MainPanel(QWidget *parent)
 
 MainPanel::~MainPanel()
 {
-    if (g_panel == this)
+    if (g_panel == this) {
         g_panel = nullptr;
+        // Without the window there is no test result to hold devices to.
+        DSPDevice::setWritesAllowed(true);
+    }
 }
 
 void MainPanel::showMainWindow()
@@ -149,6 +152,9 @@ void MainPanel::syncDisplay() {}
 
 void MainPanel::enChanged(bool en)
 {
+    // The panels left enabled (quick presets, sub mix, keys, drags that end later) must not
+    // reach a device the test refused either: the device objects hold the line below them all.
+    DSPDevice::setWritesAllowed(en);
     // The menu bar keeps its SETTINGS entry and language usable: it is never disabled whole.
     if (auto *menuBar = qobject_cast<MenuBarPanel *>(panels[mainlayout::MenuBar]))
         menuBar->setContentEnabled(en);

@@ -1,5 +1,7 @@
 #include "baseslider.h"
 
+#include "wheelguard.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -65,7 +67,8 @@ BaseSlider::BaseSlider(QWidget *parent, int type)
     handle->setAttribute(Qt::WA_TransparentForMouseEvents);
     const int side = m_sliderType == Vertical ? width() : height();
     handle->setGeometry(0, 0, side, side);
-    setFocusPolicy(Qt::WheelFocus);
+    // Clicks and Tab focus it; the wheel does not (see WheelGuard).
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void BaseSlider::setValue(int value)
@@ -160,6 +163,8 @@ void BaseSlider::mouseReleaseEvent(QMouseEvent *event)
 
 void BaseSlider::wheelEvent(QWheelEvent *event)
 {
+    if (!WheelGuard::accept(this, event))
+        return;
     const QPoint angle = event->angleDelta();
     const int delta = angle.y() != 0 ? angle.y() : angle.x();
     // A touchpad ends its scroll with an event of no movement; that is no step.

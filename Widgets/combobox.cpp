@@ -1,7 +1,10 @@
 #include "combobox.h"
 
+#include "wheelguard.h"
+
 #include <QAbstractItemView>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
 
 ComboBox::ComboBox(QWidget *parent)
     : QComboBox(parent)
@@ -14,6 +17,13 @@ ComboBox::ComboBox(QWidget *parent)
     edit->setReadOnly(true);
     setLineEdit(edit);
     connect(edit, &LineEdit::released, this, &ComboBox::lineEditReleased);
+    WheelGuard::install(this);
+}
+
+void ComboBox::wheelEvent(QWheelEvent *event)
+{
+    if (WheelGuard::accept(this, event))
+        QComboBox::wheelEvent(event);
 }
 
 void ComboBox::applyFont(const QFont &font)

@@ -18,6 +18,9 @@ public:
     // The font on the box, its text and its list.
     void applyFont(const QFont &font);
 
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+
 private slots:
     void lineEditReleased();
 

@@ -1,13 +1,23 @@
 #include "doublespinbox.h"
 
+#include "wheelguard.h"
+
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 DoubleSpinBox::DoubleSpinBox(QWidget *parent)
     : QDoubleSpinBox(parent)
 {
     setLocale(QLocale(QLocale::English, QLocale::AnyCountry));
     setKeyboardTracking(false);
+    WheelGuard::install(this);
+}
+
+void DoubleSpinBox::wheelEvent(QWheelEvent *event)
+{
+    if (WheelGuard::accept(this, event))
+        QDoubleSpinBox::wheelEvent(event);
 }
 
 void DoubleSpinBox::applyFont(const QFont &font)

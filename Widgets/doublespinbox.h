@@ -14,4 +14,7 @@ public:
     // Shows a model value without announcing it as an edit.
     void syncValue(double value);
     void moveCursorToEnd();
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
 };

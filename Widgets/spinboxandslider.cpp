@@ -5,8 +5,10 @@
 #include "devmanager.h"
 #include "sysmanager.h"
 #include "ui_spinboxandslider.h"
+#include "wheelguard.h"
 
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -40,6 +42,17 @@ SpinBoxAndSlider::SpinBoxAndSlider(QWidget *parent)
     connect(ui->slider, &QSlider::valueChanged, this, &SpinBoxAndSlider::doSliderChanged);
     connect(ui->spinBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             &SpinBoxAndSlider::doSpinBoxChanged);
+    WheelGuard::install(ui->slider);
+    ui->slider->installEventFilter(this);
+}
+
+bool SpinBoxAndSlider::eventFilter(QObject *watched, QEvent *event)
+{
+    // Ignored and filtered: the slider stays still and the wheel goes on to the scroll area.
+    if (watched == ui->slider && event->type() == QEvent::Wheel
+        && !WheelGuard::accept(ui->slider, static_cast<QWheelEvent *>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 SpinBoxAndSlider::~SpinBoxAndSlider()

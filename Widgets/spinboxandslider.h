@@ -42,6 +42,8 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // The slider is a plain QSlider of the form: its wheel is guarded here.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void doSliderChanged(int v);

@@ -158,11 +158,12 @@ private slots:
         QVERIFY(reloadInfo());
         MsgBox::closeMessage();
         QCOMPARE(DevManager::instance()->isSupportedDevice(), supported);
+        // The mode first: a device that fails the compatibility test takes no scene write.
+        ConfigManger::instance()->setDiagnosticMode(diagnostic);
+        QVERIFY(wireQuiet());
         if (small->isParamModified())
             QVERIFY(small->saveCurrentToScene(9));
         QVERIFY(!small->isParamModified());
-        ConfigManger::instance()->setDiagnosticMode(diagnostic);
-        QVERIFY(wireQuiet());
         if (modified) {
             delay += 1.5;
             small->setChnDelay(0, delay);

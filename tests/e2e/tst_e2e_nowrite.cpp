@@ -1,0 +1,211 @@
+// Nothing reaches the amplifier that the user did not ask for, driven through the real program
+// under Xvfb: a mouse wheel over the channel page scrolls it unless the control under the
+// pointer already has the keyboard, and a device that failed the compatibility test takes no
+// writes from the panels that stay usable.
+
+#include "appdriver.h"
+
+#include <QtTest>
+
+namespace {
+
+constexpr quint32 kGetDevInfo = 0x60000300;
+constexpr quint32 kGetModel = 0x60000301;
+constexpr quint32 kGetAllParam = 0x17120053;
+constexpr quint32 kSetHpf = 0x20000006;
+constexpr quint32 kSetChnParam = 0x20000009;
+constexpr quint32 kSetSpeakerType = 0x2000001B;
+
+// X pointer buttons of a mouse wheel: one notch away from the user, one toward.
+const char kWheelUp[] = "4";
+const char kWheelDown[] = "5";
+
+// The channel page's scroll area in the window at design size (title bar 32 high included).
+const QRect kPageArea(376, 95, 854, 410);
+
+// Every host packet that changes what the amplifier holds (parameters, scenes and their names,
+// the default scene, the saved state, the factory reset), as the protocol lists them.
+const QRegularExpression kWrite(QStringLiteral(
+    "^ *[0-9.]+ H> ok +(17120056|17120058|17120059|1712005a|1712005b|1712005e|17120061|17120063|17120066|"
+    "18000001|20000002|20000003|20000004|20000005|20000006|20000007|20000009|20000019|2000001a|2000001b|"
+    "2000001f|20000020|20000021|20000022|20000025) "));
+
+bool waitLoaded(const AppDriver &app, int from = 0)
+{
+    return app.waitLine(AppDriver::amp(kGetModel), 1, from) >= 0;
+}
+
+// One wheel notch at a design-size point of the main window, through the X server, so that Qt
+// delivers it as it delivers a user's (focus policy and propagation to the scroll area included).
+void wheel(const AppDriver &app, int x, int y, const char *button)
+{
+    AppDriver::runTool(QStringLiteral("xdotool"),
+                       {QStringLiteral("mousemove"), QStringLiteral("--window"), app.mainWindow(), QString::number(x),
+                        QString::number(y), QStringLiteral("click"), QString::fromLatin1(button)});
+}
+
+// The window settles: no packet for a while.
+void settle(const AppDriver &app, int quietMs = 800)
+{
+    QElapsedTimer total;
+    total.start();
+    int seen = app.transcript().size();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < quietMs && total.elapsed() < 20000) {
+        QThread::msleep(100);
+        const int now = app.transcript().size();
+        if (now != seen) {
+            seen = now;
+            quiet.restart();
+        }
+    }
+}
+
+QImage pageOf(const AppDriver &app)
+{
+    return app.grab().copy(kPageArea);
+}
+
+// Closes every box and question by its default button until none is left.
+void closeBoxes(AppDriver &app)
+{
+    for (int round = 0; round < 20 && !app.otherWindows().isEmpty(); ++round) {
+        for (const QString &w : app.otherWindows())
+            app.key("Return", w);
+        QThread::msleep(300);
+    }
+}
+
+} // namespace
+
+class TestE2eNoWrite : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void wheelOverChannelPage();
+    void incompatibleDeviceTakesNoWrites();
+};
+
+// Each kind of control of CH1's line: unfocused, the wheel scrolls the page and sends nothing;
+// clicked into first, the wheel edits it and the edit reaches the amplifier.
+void TestE2eNoWrite::wheelOverChannelPage()
+{
+    struct Control {
+        const char *what;
+        int x, y;
+        const char *button; // the direction that has room to move from the loaded value
+        bool popup;         // a click opens its list, closed again with Escape
+        quint32 cmd;
+    };
+    static const Control controls[] = {
+        {"volume number box", 458, 151, kWheelUp, false, kSetChnParam},
+        {"volume slider", 527, 151, kWheelUp, false, kSetChnParam},
+        {"HPF frequency box", 690, 151, kWheelUp, false, kSetHpf},
+        {"HPF slope list", 740, 151, kWheelDown, true, kSetHpf},
+        {"speaker list", 900, 151, kWheelDown, true, kSetSpeakerType},
+        {"delay number box", 964, 151, kWheelUp, false, kSetChnParam},
+        {"delay slider", 1033, 151, kWheelUp, false, kSetChnParam},
+    };
+
+    AppDriver app;
+    app.setEnv("SIMAMP_PID", "0x0103");
+    QVERIFY(app.start());
+    QVERIFY2(app.waitForWindow(), qPrintable(app.log()));
+    QVERIFY2(waitLoaded(app), qPrintable(app.log()));
+    QVERIFY(app.waitNoOtherWindow());
+    settle(app);
+
+    for (const Control &c : controls) {
+        const QImage top = pageOf(app);
+        const int mark = app.transcript().size();
+        wheel(app, c.x, c.y, kWheelDown);
+        settle(app);
+        const QImage scrolled = pageOf(app);
+        QVERIFY2(app.countLines(kWrite, mark) == 0, c.what);
+        QVERIFY2(scrolled != top, c.what); // the page moved instead
+        // Back to the top: the wheel now lands on whatever scrolled under the pointer, as unfocused.
+        wheel(app, c.x, c.y, kWheelUp);
+        settle(app);
+        QVERIFY2(app.countLines(kWrite, mark) == 0, c.what);
+        QVERIFY2(pageOf(app) == top, c.what);
+    }
+
+    for (const Control &c : controls) {
+        app.click(c.x, c.y); // the click itself may step a slider: let that go first
+        if (c.popup) {
+            QVERIFY2(app.waitForOtherWindow(), c.what);
+            app.pressKeys({"Escape"});
+            QVERIFY(app.waitNoOtherWindow());
+        }
+        settle(app);
+        const QImage before = pageOf(app);
+        const int mark = app.transcript().size();
+        wheel(app, c.x, c.y, c.button);
+        QVERIFY2(app.waitLine(AppDriver::amp(c.cmd), 1, mark, 20000) >= 0, c.what);
+        settle(app);
+        QVERIFY2(app.otherWindows().isEmpty(), c.what);
+        // Edited in place: the page's heading above CH1 has not moved.
+        QVERIFY2(pageOf(app).copy(0, 0, kPageArea.width(), 34) == before.copy(0, 0, kPageArea.width(), 34), c.what);
+    }
+
+    app.kill();
+}
+
+// The device reports a type this program does not know: "Device mismatch..." comes and the
+// record is never read. The quick presets, Reset Output and the sub-mix lists stay usable, but
+// none of them writes; with the diagnostic mode on, the same preset reaches the amplifier.
+void TestE2eNoWrite::incompatibleDeviceTakesNoWrites()
+{
+    AppDriver app;
+    app.setEnv("SIMAMP_PID", "0x0103");
+    app.setEnv("SIMAMP_DEVINFO", "0:0x34,1:0x12,14:3");
+    QVERIFY(app.start());
+    QVERIFY2(app.waitForWindow(), qPrintable(app.log()));
+    const int info = app.waitLine(AppDriver::amp(kGetDevInfo));
+    QVERIFY2(info >= 0, qPrintable(app.log()));
+    QVERIFY2(app.waitForOtherWindow(), "no mismatch message");
+    closeBoxes(app);
+    QVERIFY(app.waitNoOtherWindow());
+
+    // Quick preset 1, agreed to in its question (360 x 190, OK at 116, 168).
+    app.click(72, 476);
+    QVERIFY2(app.waitForOtherWindow(300, {}), "no preset question");
+    app.clickIn(app.otherWindow(300), 116.0 / 360, 168.0 / 190);
+    settle(app);
+    closeBoxes(app);
+    // Reset Output, answered by its default button.
+    app.click(64, 423);
+    QVERIFY2(app.waitForOtherWindow(), "no reset question");
+    closeBoxes(app);
+    settle(app);
+    closeBoxes(app);
+    // The sub-mix source list: the next entry.
+    app.click(677, 53);
+    if (app.waitForOtherWindow(5000)) {
+        app.pressKeys({"Down", "Return"});
+        settle(app);
+    }
+    closeBoxes(app);
+    settle(app);
+    QCOMPARE(app.countLines(kWrite), 0);
+    QCOMPARE(app.countLines(AppDriver::host(kGetAllParam)), 0);
+
+    // The diagnostic word lifts the test: the record is read and the same preset is written.
+    app.type("vixel");
+    QVERIFY2(app.waitLine(AppDriver::amp(kGetAllParam), 1, info) >= 0, qPrintable(app.log()));
+    QVERIFY2(waitLoaded(app, info), qPrintable(app.log()));
+    settle(app);
+    closeBoxes(app);
+    const int mark = app.transcript().size();
+    app.click(72, 476);
+    QVERIFY2(app.waitForOtherWindow(300, {}), "no preset question");
+    app.clickIn(app.otherWindow(300), 116.0 / 360, 168.0 / 190);
+    QVERIFY2(app.waitLine(AppDriver::amp(kSetHpf), 1, mark) >= 0, qPrintable(app.log()));
+    QVERIFY(app.countLines(kWrite, mark) > 0);
+    app.kill();
+}
+
+QTEST_GUILESS_MAIN(TestE2eNoWrite)
+#include "tst_e2e_nowrite.moc"
