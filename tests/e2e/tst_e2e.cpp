@@ -230,11 +230,19 @@ void TestE2e::startAndLoad()
             QCOMPARE(app.countLines(AppDriver::host(kGetAllParam)), 0);
     }
 
-    const QImage shot = app.grab();
-    QVERIFY(!shot.isNull());
-    QCOMPARE(shot.size(), QSize(1244, 860));
-    // The window's own background, between the panels, right of the channel page.
-    const QColor bg = shot.pixelColor(1236, 300);
+    // The window's own background, between the panels, right of the channel page. A window
+    // that has just been mapped may not have been painted yet, so give it a moment.
+    QImage shot;
+    QColor bg;
+    for (QDeadlineTimer paint(10000);;) {
+        shot = app.grab();
+        QVERIFY(!shot.isNull());
+        QCOMPARE(shot.size(), QSize(1244, 860));
+        bg = shot.pixelColor(1236, 300);
+        if (bg != QColor(Qt::black) || paint.hasExpired())
+            break;
+        QTest::qWait(100);
+    }
     QVERIFY2(qAbs(bg.red() - 43) <= 10 && qAbs(bg.green() - 43) <= 10 && qAbs(bg.blue() - 43) <= 10,
              qPrintable(bg.name()));
 
