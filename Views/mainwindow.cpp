@@ -7,6 +7,7 @@
 #include "msgbox.h"
 #include "optiondialog.h"
 #include "sceneselector.h"
+#include "qeventwaiter.h"
 #include "sysmanager.h"
 
 #include <QCloseEvent>
@@ -84,7 +85,7 @@ int diagnosticWordStep(QString &buffer, int key)
 
 // ---------------------------------------------------------------------------------------------
 
-WndTitleBar::QuitFunction WndTitleBar::quitFunction = &QCoreApplication::quit;
+WndTitleBar::QuitFunction WndTitleBar::quitFunction = &QEventWaiter::quitApplication;
 
 WndTitleBar::WndTitleBar(QWidget *parent)
     : QFrame(parent)
