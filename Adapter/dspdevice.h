@@ -218,6 +218,9 @@ public:
     void setIntSetting2(int v) { m_setting2 = v; }
     int intSetting2() const { return m_setting2; }
     bool isBusy() const { return m_busy; }
+    // True once the open amplifier's parameter record has been loaded completely; until then
+    // (and after a load that gave up) the program's record is not the amplifier's.
+    virtual bool isRecordLoaded() const { return false; }
     bool isUpgrading() const { return m_upgrading; }
 
     // ---- sub-channel, noise gate, measurements ----

@@ -102,6 +102,18 @@ FamilyBase::FamilyBase(const FamilyTraits &traits, QObject *parent)
 {
     ParamRecord::buildInitialRecord(recordView());
     ParamRecord::buildInitialRecord(RecordView(layout(), m_default.data(), int(m_default.size())));
+
+    // An amplifier that arrives or leaves has not had its record loaded (yet).
+    connect(this, &DSPDevice::connectStateChanged, this, [this] {
+        m_recordLoading = false;
+        m_recordLoaded = false;
+    });
+    // The engine names no code when it gives a request up: the load is over when its read
+    // is no longer pending.
+    connect(m_transfer, &DataTransfer::reloadTimeOut, this, [this] {
+        if (m_recordLoading && !m_transfer->isPending(m_loadCmd))
+            recordLoadEnded(false);
+    });
 }
 
 int FamilyBase::outputCount()
@@ -708,14 +720,33 @@ void FamilyBase::requestDspConfigs()
         if (!canReadRecord(m_traits.wholeLoadProductId))
             return;
         endPendingRequests();
-        m_transfer->readData(CmdCode_DSP_GetAllParam, layout().totalBytes(), nullptr, true, m_traits.loadTimeoutMs);
+        recordLoadStarted(CmdCode_DSP_GetAllParam);
+        if (!m_transfer->readData(CmdCode_DSP_GetAllParam, layout().totalBytes(), nullptr, true, m_traits.loadTimeoutMs))
+            recordLoadEnded(false);
     });
+}
+
+void FamilyBase::recordLoadStarted(CmdCode cmd)
+{
+    m_loadCmd = cmd;
+    m_recordLoading = true;
+    m_recordLoaded = false;
+}
+
+void FamilyBase::recordLoadEnded(bool complete)
+{
+    m_recordLoading = false;
+    m_recordLoaded = complete;
+    if (!complete)
+        showMessage(QT_TRANSLATE_NOOP("I16O16Param", "Loading failed !"), true);
 }
 
 void FamilyBase::takeWholeRecord(const UCharBuffer &dat)
 {
     std::memcpy(m_record.data(), dat.constData(), m_record.size());
     m_currentScene = tailInt(TailDefaultScene);
+    m_recordLoading = false;
+    m_recordLoaded = true;
     clearUnsentBands();
     onWholeRecordTaken();
     emit dspParamLoaded();
@@ -927,6 +958,8 @@ bool FamilyBase::readDefaultSceneInto()
     const int scene = tailInt(TailDefaultScene);
     if (!readScene(reinterpret_cast<char *>(m_record.data()), layout().recordBytes(), scene))
         return false;
+    m_recordLoading = false;
+    m_recordLoaded = true;
     clearUnsentBands();
     onWholeRecordTaken();
     emit dspParamLoaded();

@@ -63,6 +63,7 @@ public:
     int deviceFamily() const override { return m_traits.family; }
     QString cfgFileSuffix() const override { return QString::fromLatin1(m_traits.fileSuffix); }
     bool isSupportedModel(int modelId) const override { return m_supportedModels.contains(modelId); }
+    bool isRecordLoaded() const override { return m_recordLoaded; }
     void setMasterVolume(qreal vol2, qreal vol, bool en2, bool en) override;
     void setMasterVolume2(qreal vol2, qreal vol, bool en2, bool en) override;
     void setChnVolume(int chn, qreal dB, bool enabled) override;
@@ -198,6 +199,12 @@ protected:
     // Reads the default scene into the current record; dspParamLoaded when that succeeded.
     bool readDefaultSceneInto();
 
+    // The record load's bookkeeping: it has started with the read of `cmd` (whose give-up ends
+    // it), it is no longer awaited, or it has ended; an incomplete end says so in the shared box.
+    void recordLoadStarted(CmdCode cmd);
+    void recordLoadDropped() { m_recordLoading = false; }
+    void recordLoadEnded(bool complete);
+
     // The firmware file picker: Qt's own widget dialog, no parent, empty start folder.
     QString chooseUpgradeFile(const QString &caption, const QString &filter) const;
 
@@ -237,4 +244,7 @@ private:
 
     FamilyTraits m_traits;
     std::vector<quint64> m_unsent; // one bit per band of each channel
+    CmdCode m_loadCmd = CmdCode_DSP_GetAllParam;
+    bool m_recordLoading = false;
+    bool m_recordLoaded = false;
 };

@@ -164,7 +164,9 @@ void I8O12Param::requestDspConfigs()
         if (!canReadRecord(kScenePartsProductId))
             return;
         endPendingRequests();
-        m_transfer->readData(CmdCode_DSP_GetGlobalParam, layout().tailBytes, nullptr, true, kLoadTimeoutMs);
+        recordLoadStarted(CmdCode_DSP_GetGlobalParam);
+        if (!m_transfer->readData(CmdCode_DSP_GetGlobalParam, layout().tailBytes, nullptr, true, kLoadTimeoutMs))
+            recordLoadEnded(false);
     });
 }
 
@@ -178,6 +180,8 @@ void I8O12Param::onDataRecieved(CmdCode cmd, const UCharBuffer &dat)
     if (dat.size() != l.tailBytes)
         return;
     std::memcpy(m_record.data() + l.tailStart(), dat.constData(), std::size_t(l.tailBytes));
+    // The record itself comes from the default scene, if at all: no longer this read's.
+    recordLoadDropped();
     // An amplifier that names no model has nothing more to load.
     if (record().tailUInt(TailModelId) == defaultRecord().tailUInt(TailModelId))
         return;
@@ -193,7 +197,8 @@ void I8O12Param::onDspSettingLoaded()
         return;
     if (_cheackAppAndUpgrade())
         return;
-    readDefaultSceneInto();
+    if (!readDefaultSceneInto())
+        recordLoadEnded(false);
 }
 
 void I8O12Param::onProgressChanged(CmdCode cmd, int cur, int total)

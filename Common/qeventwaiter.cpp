@@ -3,6 +3,7 @@
 #include "timescale.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTimer>
 
 namespace {
@@ -65,4 +66,29 @@ bool QEventWaiter::runLoop(QEventLoop &loop, const std::function<bool()> &ended)
 bool QEventWaiter::isQuitting()
 {
     return g_quitting;
+}
+
+void QEventWaiter::markQuitting()
+{
+    noteQuitting();
+}
+
+void QEventWaiter::watchLastWindowClosed()
+{
+    static bool connected = false;
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (connected || !app)
+        return;
+    connected = true;
+    // Qt emits it only from the application's own loop, and quits after it unless told not to.
+    QObject::connect(app, &QGuiApplication::lastWindowClosed, app, [] {
+        if (QGuiApplication::quitOnLastWindowClosed())
+            noteQuitting();
+    });
+}
+
+void QEventWaiter::quitApplication()
+{
+    noteQuitting();
+    QCoreApplication::quit();
 }

@@ -28,6 +28,13 @@ public:
     // True once a wait has seen the application quit; cleared when the application's own event
     // loop has returned (aboutToQuit).
     static bool isQuitting();
+    // Sets that flag now, for a quit that has been decided but that Qt only carries out when
+    // control returns to the application's loop: a wait ending in the same pass must not send.
+    static void markQuitting();
+    // Marks the program as quitting when closing its last window ends it.
+    static void watchLastWindowClosed();
+    // What the program's own exit calls: marks it as quitting, then QCoreApplication::quit().
+    static void quitApplication();
 
 private:
     QEventLoop m_loop;

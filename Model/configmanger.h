@@ -61,6 +61,10 @@ public:
     // it is open.
     void exportScene();
     void importScene();
+    // True, after saying why in the shared box, while an amplifier is open whose record has not
+    // been loaded completely: the program's record is not the amplifier's, so no scene file,
+    // scene slot or default scene is written from it.
+    static bool refuseUnloadedRecord();
     void loadDefaultScene();
     void saveAsDefaultScene();
     void delDefaultScene();

@@ -150,10 +150,21 @@ void ConfigManger::exportScene()
     if (!dev)
         return;
     const bool small = dev->deviceFamily() == kI8O12Family;
+    if (refuseUnloadedRecord())
+        return;
     if (dev->isOpen())
         small ? exportDeviceSceneI8O12() : exportDeviceSceneI16O16();
     else
         small ? exportCurrentSceneI8O12() : exportCurrentSceneI16O16();
+}
+
+bool ConfigManger::refuseUnloadedRecord()
+{
+    const DSPDevice *dev = DSPDevice::currentDevice();
+    if (!dev || !dev->isOpen() || dev->isRecordLoaded())
+        return false;
+    say(tr("The device parameters have not been loaded, nothing was saved !"));
+    return true;
 }
 
 void ConfigManger::importScene()
@@ -445,7 +456,7 @@ void ConfigManger::loadDefaultScene()
 void ConfigManger::saveAsDefaultScene()
 {
     DataManager *model = DataManager::instance();
-    if (!model)
+    if (!model || refuseUnloadedRecord())
         return;
     int scene = -1;
     {

@@ -2,6 +2,7 @@
 
 #include "outputchannel.h"
 #include "paramrecord.h"
+#include "recordrules.h"
 #include "subinfo.h"
 #include "timescale.h"
 
@@ -20,6 +21,8 @@ constexpr double kCrossoverGainMax = 0.0;
 constexpr double kResetQ = 3.0;
 constexpr double kMasterMin = -40.0;
 constexpr double kMasterMax = 6.0;
+
+constexpr int kI8O12Family = 0; // DSPDevice::deviceFamily
 
 constexpr int kSubInfoDelayMs = 500;
 constexpr int kSceneNamesDelayMs = 1000;
@@ -531,6 +534,15 @@ bool DataManager::writeScene(const char *data, int len, int scene)
     DSPDevice *dev = device();
     if (!dev)
         return false;
+    // A record from outside reaches the amplifier only with every field valid. The live record
+    // (scene -1) is not sent anywhere; the amplifier's next load replaces it.
+    QByteArray valid;
+    if (scene >= 0 && data && len > 0) {
+        valid = QByteArray(data, len);
+        RecordRules::makeValid(RecordView(dev->deviceFamily() == kI8O12Family ? kI8O12Layout : kI16O16Layout,
+                                          valid.data(), valid.size()));
+        data = valid.constData();
+    }
     const bool ok = dev->writeScene(data, len, scene);
     // Scene -1 is the live record: no stored scene changed.
     if (ok && scene >= 0)

@@ -9,6 +9,7 @@
 #include "mainwindow.h"
 #include "metatypes.h"
 #include "newkeycontrol.h"
+#include "qeventwaiter.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -42,6 +43,7 @@ SysManager::SysManager(QObject *parent)
     : QObject(parent)
 {
     g_instance = this;
+    QEventWaiter::watchLastWindowClosed();
     registerMetaType();
     loadStyleSheet();
     initFont();

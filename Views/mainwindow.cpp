@@ -7,6 +7,7 @@
 #include "msgbox.h"
 #include "optiondialog.h"
 #include "sceneselector.h"
+#include "qeventwaiter.h"
 #include "sysmanager.h"
 
 #include <QCloseEvent>
@@ -84,7 +85,7 @@ int diagnosticWordStep(QString &buffer, int key)
 
 // ---------------------------------------------------------------------------------------------
 
-WndTitleBar::QuitFunction WndTitleBar::quitFunction = &QCoreApplication::quit;
+WndTitleBar::QuitFunction WndTitleBar::quitFunction = &QEventWaiter::quitApplication;
 
 WndTitleBar::WndTitleBar(QWidget *parent)
     : QFrame(parent)
@@ -187,7 +188,9 @@ bool WndTitleBar::_mayQuit()
     // The dialogs below run event loops: the device is held by a guarded pointer, and the save
     // goes to the device the question was about.
     QPointer<DSPDevice> device = DSPDevice::currentDevice();
-    if (!device || device->productId() != kSavePromptProductId || !passed || !device->isParamModified())
+    // A record that was never loaded completely is not the amplifier's: nothing to offer.
+    if (!device || device->productId() != kSavePromptProductId || !passed || !device->isParamModified()
+        || !device->isRecordLoaded())
         return true;
 
     auto *selector = new SceneSelector(true, nullptr);

@@ -1,5 +1,7 @@
 #include "scenecommands.h"
 
+#include "configmanger.h"
+
 #include "datamanager.h"
 #include "dspdevice.h"
 #include "msgbox.h"
@@ -80,6 +82,8 @@ int enabledSlots(int sceneCount)
 
 bool saveScene(int scene, const char *context)
 {
+    if (ConfigManger::refuseUnloadedRecord())
+        return false;
     DataManager *model = DataManager::instance();
     const DSPDevice *dev = DSPDevice::currentDevice();
     const int pid = dev ? dev->productId() : 0;

@@ -22,6 +22,7 @@
 #include "sysmanager.h"
 #include "timescale.h"
 #include "udevmonitor.h"
+#include "validrecord.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -739,7 +740,8 @@ private slots:
     {
         QVERIFY(setScenes(0x01, 0));
         sim::Control::clearTranscript();
-        QByteArray payload = wire::pattern(kRecordBytes, 0x41);
+        // Values the amplifier accepts: they arrive as they are.
+        QByteArray payload = validrec::make(sim::record::Family::I16O16, 0x41);
         const QString path = writeFile("import.dspcfg3", sceneFile(7, payload));
         MessageLog log;
         ModalDialog dialogs;

@@ -5,12 +5,15 @@
 
 #include "testmain.h"
 
+#include "datatransfer.h"
 #include "i16o16fixture.h"
+#include "mainwindow.h"
 #include "qeventwaiter.h"
 #include "timescale.h"
 #include "wire.h"
 
 #include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -118,6 +121,67 @@ int quitDuringLoaderPoll(QApplication &app)
                       .arg(result));
 }
 
+// The program quits, by its close button or by its last window closing, while the upgrade pauses
+// between two loader polls, and in the same pass of the event loop as the pause's own timer
+// ends: the pause then ends as if nothing happened, and the poll after it must still not go out.
+int quitDuringPollPause(QApplication &app, bool byCloseButton)
+{
+    fam::setUpProcess();
+    TimeScale::setFactor(0.05);
+    QEventWaiter::watchLastWindowClosed();
+    std::unique_ptr<I16O16Param> dev = fam::openUnloaded();
+    if (!dev)
+        return report(false, QStringLiteral("no device"));
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("Halvo-12_APP_V2.2.90.bin"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return report(false, QStringLiteral("no image file"));
+        f.write(wire::pattern(64, 3));
+    }
+    sim::Control::setHandler(CmdCode_AMP_GetReady, [](const sim::Bytes &) { return std::vector<sim::Bytes>(); });
+
+    WndTitleBar bar;
+    QWidget window;
+    window.show();
+    int packetsAtQuit = -1;
+    auto *transfer = dev->findChild<DataTransfer *>();
+    if (!transfer)
+        return report(false, QStringLiteral("no transfer"));
+    // A poll was given up: the pause starts as soon as the poll's wait has returned. The GUI
+    // thread is then held until both the quit's timer and the pause's are due, so both run in
+    // one pass, the quit first.
+    const int pauseMs = TimeScale::scaled(100);
+    QObject::connect(transfer, &DataTransfer::reloadTimeOut, &bar, [&] {
+        if (packetsAtQuit >= 0)
+            return;
+        packetsAtQuit = 0;
+        QTimer::singleShot(0, &bar, [pauseMs] { QThread::msleep(ulong(pauseMs) * 4 + 20); });
+        QTimer::singleShot(1, Qt::PreciseTimer, &bar, [&] {
+            packetsAtQuit = hostPackets();
+            if (byCloseButton)
+                bar.closeWindow();
+            else
+                window.close();
+        });
+    });
+
+    ModalDialog dialogs;
+    dialogs.acceptFile(path, QStringLiteral("Select a upgrade file")).clickButton(QStringLiteral("OK"), QStringLiteral("Device will reboot"));
+    int result = -1;
+    QTimer::singleShot(0, dev.get(), [&] { result = dev->firmwareUpgrde() ? 1 : 0; });
+    app.exec();
+
+    const int after = hostPackets();
+    return report(packetsAtQuit >= 1 && after == packetsAtQuit && result == 0,
+                  QStringLiteral("packets at quit %1, after %2, polls %3, result %4")
+                      .arg(packetsAtQuit)
+                      .arg(after)
+                      .arg(wire::countOf(CmdCode_AMP_GetReady))
+                      .arg(result));
+}
+
 int runCase(const char *name, int argc, char **argv)
 {
     TestEnv::init(0.02);
@@ -126,6 +190,10 @@ int runCase(const char *name, int argc, char **argv)
         return quitDuringSyncCommand(app);
     if (std::strcmp(name, "loader") == 0)
         return quitDuringLoaderPoll(app);
+    if (std::strcmp(name, "pause-close") == 0)
+        return quitDuringPollPause(app, true);
+    if (std::strcmp(name, "pause-lastwindow") == 0)
+        return quitDuringPollPause(app, false);
     return report(false, QStringLiteral("unknown case"));
 }
 
@@ -141,6 +209,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("synchronous command behind a drag's edits") << "sync";
         QTest::newRow("loader poll of a firmware upgrade") << "loader";
+        QTest::newRow("pause between loader polls, close button") << "pause-close";
+        QTest::newRow("pause between loader polls, last window closed") << "pause-lastwindow";
     }
     void quitEndsWaits()
     {

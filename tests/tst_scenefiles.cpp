@@ -5,8 +5,13 @@
 #include "datamanager.h"
 #include "i8o12fixture.h"
 #include "scenefile.h"
+#include "validrecord.h"
+#include "chnparasetpanel.h"
+#include "spinboxandslider.h"
 
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
@@ -64,10 +69,13 @@ CrossoverFloats crossoverFloats(int pid)
     return pid == 0x0103 ? CrossoverFloats{16, 257, 251, 256} : CrossoverFloats{12, 248, 242, 247};
 }
 
-// A record of a family in which every crossover mode value is 0 and the rest varies.
+sim::record::Family familyOf(int pid) { return pid == 0x0103 ? sim::record::Family::I16O16 : sim::record::Family::I8O12; }
+
+// A record of a family in which every crossover mode value is 0 and the rest varies within what
+// the amplifier accepts.
 QByteArray importRecord(int pid, int seed)
 {
-    QByteArray rec = pid == 0x0103 ? wire::pattern(kRec16, seed) : fam8::sceneRecord(seed);
+    QByteArray rec = validrec::make(familyOf(pid), seed);
     const CrossoverFloats x = crossoverFloats(pid);
     for (int c = 0; c < x.channels; ++c) {
         setFloatAt(rec, c * x.blockFloats + x.hpf, 0.0f);
@@ -171,6 +179,51 @@ private:
     rlimit saved{};
     void (*oldHandler)(int) = nullptr;
 };
+
+
+// What the amplifier must hold in a field of a file's record once the file was imported: NaN
+// takes the initial record's value; a field with a fixed set of values the nearest one (a tie
+// the lower); any other value is clamped to the range the program's editors write.
+float expectedFloat(validrec::Field f, float v, float initial)
+{
+    using F = validrec::Field;
+    if (std::isnan(v))
+        return initial;
+    auto nearest = [v](std::initializer_list<float> set) {
+        // An infinity is nearest to its own end of the set.
+        const double x = qBound(double(*set.begin()), double(v), double(*(set.end() - 1)));
+        float best = *set.begin();
+        for (float a : set) {
+            if (std::fabs(x - double(a)) < std::fabs(x - double(best)))
+                best = a;
+        }
+        return best;
+    };
+    auto clamp = [v](float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; };
+    switch (f) {
+    case F::Volume: return clamp(-40.0f, 6.0f);
+    case F::Delay: return clamp(0.0f, 10.0f);
+    case F::Phase: return nearest({0.0f, 180.0f});
+    case F::Flag:
+    case F::EqOn: return nearest({0.0f, 1.0f});
+    case F::MixGain: return clamp(-40.0f, 0.0f);
+    case F::Slope: return nearest({0, 1, 2, 3, 4, 5, 6, 7, 8});
+    case F::Freq: return clamp(20.0f, 20000.0f);
+    case F::EqGain: return clamp(-12.0f, 12.0f);
+    case F::CrossoverGain: return clamp(-48.0f, 0.0f);
+    case F::Q: return clamp(0.7f, 9.0f);
+    case F::EqMode: return nearest({0.0f, 8.0f, 9.0f});
+    case F::HighPassMode: return nearest({0.0f, 3.0f});
+    case F::LowPassMode: return nearest({0.0f, 4.0f});
+    default: return v;
+    }
+}
+
+qint32 expectedInt(validrec::Field f, qint32 v)
+{
+    const qint32 hi = f == validrec::Field::SpeakerType ? 28 : 255;
+    return v < 0 ? 0 : v > hi ? hi : v;
+}
 
 } // namespace
 
@@ -476,6 +529,147 @@ private slots:
         QCOMPARE(model->eqFreq(0, 2), std::numeric_limits<int>::min());
         QCOMPARE(model->eqFreq(0, 3), std::numeric_limits<int>::max());
         QCOMPARE(model->eqFreq(0, 4), std::numeric_limits<int>::min());
+    }
+
+
+    // A file whose every float field holds NaN, an infinity or a huge value and whose ints lie
+    // outside their range: the amplifier receives and holds only accepted values, field by
+    // field; the program then holds what the amplifier holds, a view shows it, and the next
+    // edit sends it.
+    void badValuesImport_data()
+    {
+        QTest::addColumn<int>("pid");
+        QTest::addColumn<float>("value");
+        QTest::addColumn<qint32>("intValue");
+        const float inf = std::numeric_limits<float>::infinity();
+        const qint32 intMax = std::numeric_limits<qint32>::max();
+        const qint32 intMin = std::numeric_limits<qint32>::min();
+        for (int pid : {0x0101, 0x0103}) {
+            const QString fam = pid == 0x0103 ? "16-in/16-out" : "8-in/12-out";
+            QTest::addRow("%s, NaN, int min", qPrintable(fam)) << pid << std::numeric_limits<float>::quiet_NaN() << intMin;
+            QTest::addRow("%s, +inf, int max", qPrintable(fam)) << pid << inf << intMax;
+            QTest::addRow("%s, -inf, -1", qPrintable(fam)) << pid << -inf << -1;
+            QTest::addRow("%s, 1e30, 29/256", qPrintable(fam)) << pid << 1e30f << 256;
+            QTest::addRow("%s, -1e30, 1000", qPrintable(fam)) << pid << -1e30f << 1000;
+        }
+    }
+    void badValuesImport()
+    {
+        QFETCH(int, pid);
+        QFETCH(float, value);
+        QFETCH(qint32, intValue);
+        const int n = recordBytesOf(pid);
+        const sim::record::Layout &l = sim::record::layout(familyOf(pid));
+        const QVector<validrec::FieldWord> fields = validrec::fieldsOf(l);
+        QVERIFY(openDevice(pid, 0, 0x01));
+
+        sim::Bytes bad(size_t(n), 0);
+        for (int c = 0; c < l.channels; ++c) {
+            for (const validrec::FieldWord &f : fields) {
+                if (validrec::isIntField(f.field))
+                    sim::record::setWord(bad, l.at(c, f.word), uint32_t(intValue));
+                else
+                    sim::record::setFloat(bad, l.at(c, f.word), value);
+            }
+        }
+        const QString path = writeFile("bad" + suffixOf(pid), sceneFile(n, 4, toQt(bad)));
+        {
+            ModalDialog modal, files;
+            armDeviceImport(modal, files, 4, path);
+            config->importScene();
+            QVERIFY(!modal.pending());
+        }
+
+        const sim::Bytes initial = sim::record::initial(familyOf(pid));
+        const sim::Bytes stored = sim::Control::scene(4);
+        QCOMPARE(int(stored.size()), n);
+        for (int c = 0; c < l.channels; ++c) {
+            for (const validrec::FieldWord &f : fields) {
+                const size_t at = l.at(c, f.word);
+                if (validrec::isIntField(f.field)) {
+                    QCOMPARE(qint32(sim::record::getWord(stored, at)), expectedInt(f.field, intValue));
+                    continue;
+                }
+                float want = expectedFloat(f.field, value, sim::record::getFloat(initial, at));
+                // The single-file import then gives the crossovers their own kinds.
+                if (f.field == validrec::Field::HighPassMode)
+                    want = 3.0f;
+                else if (f.field == validrec::Field::LowPassMode)
+                    want = 4.0f;
+                const float got = sim::record::getFloat(stored, at);
+                QVERIFY2(got == want, qPrintable(QStringLiteral("channel %1 word %2: %3, want %4")
+                                                     .arg(c).arg(f.word).arg(double(got)).arg(double(want))));
+            }
+        }
+
+        // The scene was recalled and reloaded: the program holds the amplifier's record.
+        QTRY_VERIFY_WITH_TIMEOUT(liveRecord(dev.get()) == toQt(sim::Control::record()).left(n), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!MsgBox::messageDialog() || !MsgBox::messageDialog()->isVisible(), kWaitMs);
+        const sim::Bytes live = sim::Control::record();
+        ChnParaSetPanel row;
+        row.setChannelPair(0);
+        row.syncDisplay();
+        auto spin = [&row](const char *name) {
+            return row.findChild<SpinBoxAndSlider *>(QLatin1String(name))->findChild<QDoubleSpinBox *>("spinBox");
+        };
+        QCOMPARE(spin("fVol")->value(), double(sim::record::getFloat(live, l.at(0, 0))));
+        QCOMPARE(spin("fDelay")->value(), double(sim::record::getFloat(live, l.at(0, 1))));
+        QCOMPARE(row.findChild<QDoubleSpinBox *>("fHpfFreq")->value(),
+                 double(int(sim::record::getFloat(live, l.at(0, l.band(31, 1))))));
+        auto *grid = qobject_cast<QGridLayout *>(row.layout());
+        auto *hpfSlope = qobject_cast<ComboBox *>(grid->itemAtPosition(0, 6)->widget());
+        QCOMPARE(hpfSlope->currentIndex(), int(sim::record::getFloat(live, l.at(0, l.band(31, 0)))));
+
+        // The next edit carries the other channel values as the amplifier holds them.
+        sim::Control::clearTranscript();
+        DataManager::instance()->setChnVolume(1, -3.0, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!sim::Control::received(CmdCode_PARAM_SetChnParam).empty(), kWaitMs);
+        const auto sent = sim::Control::received(CmdCode_PARAM_SetChnParam).front();
+        QCOMPARE(qint32(sent.payloadWord(0)), 1);
+        for (int w : {1, 2, 4}) { // delay, phase, EQ bypass; word 3 is the edit's own on flag
+            float f = 0.0f;
+            const quint32 bits = sent.payloadWord(1 + w);
+            std::memcpy(&f, &bits, sizeof f);
+            QCOMPARE(f, sim::record::getFloat(live, l.at(1, w)));
+        }
+    }
+
+    // A file exported from an amplifier whose values are all accepted comes back unchanged.
+    void validFileImportsIdentical_data()
+    {
+        QTest::addColumn<int>("pid");
+        QTest::newRow("8-in/12-out") << 0x0101;
+        QTest::newRow("16-in/16-out") << 0x0103;
+    }
+    void validFileImportsIdentical()
+    {
+        QFETCH(int, pid);
+        const int n = recordBytesOf(pid);
+        if (pid != 0x0103)
+            fam8::present(quint16(pid));
+        sim::Bytes rec = sim::Control::record();
+        const QByteArray valid = validrec::make(familyOf(pid), 21);
+        std::copy(valid.begin(), valid.end(), rec.begin());
+        sim::Control::setRecord(rec);
+        dev = pid == 0x0103 ? std::unique_ptr<FamilyBase>(fam::openSynced()) : std::unique_ptr<FamilyBase>(fam8::openSynced());
+        QVERIFY(dev);
+
+        const QString path = dir->filePath("valid" + suffixOf(pid));
+        {
+            ModalDialog modal;
+            modal.acceptFile(path, "Select a file to save scene ...");
+            config->exportScene();
+        }
+        const QByteArray file = readFile(path);
+        QCOMPARE(file.size(), 24 + n);
+        QVERIFY(file.mid(24) == valid);
+        {
+            ModalDialog modal, files;
+            armDeviceImport(modal, files, 5, path);
+            config->importScene();
+            QVERIFY(!modal.pending());
+        }
+        QCOMPARE(toQt(sim::Control::scene(5)).toHex(), valid.toHex());
     }
 
     // ---- the several-files import and the export of all scenes ----------------------------------

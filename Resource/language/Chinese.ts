@@ -144,6 +144,10 @@
 <context>
     <name>I16O16Param</name>
     <message>
+        <source>Loading failed !</source>
+        <translation>加载失败 !</translation>
+    </message>
+    <message>
         <source>Loading ... %1%</source>
         <translation>正在加载 ... %1%</translation>
     </message>
@@ -290,6 +294,10 @@
 </context>
 <context>
     <name>I8O12Param</name>
+    <message>
+        <source>Loading failed !</source>
+        <translation>加载失败 !</translation>
+    </message>
     <message>
         <source>Loading ... %1%</source>
         <translation>正在加载 ... %1%</translation>
@@ -823,6 +831,10 @@ SUBWOOFER</source>
 </context>
 <context>
     <name>ConfigManger</name>
+    <message>
+        <source>The device parameters have not been loaded, nothing was saved !</source>
+        <translation>设备参数尚未加载，未保存任何内容 !</translation>
+    </message>
     <message>
         <source>Select a file to save scene ...</source>
         <translation>选择保存场景的文件 ...</translation>

@@ -144,6 +144,10 @@
 <context>
     <name>I16O16Param</name>
     <message>
+        <source>Loading failed !</source>
+        <translation>Laden fehlgeschlagen !</translation>
+    </message>
+    <message>
         <source>Loading ... %1%</source>
         <translation>Laden ... %1%</translation>
     </message>
@@ -290,6 +294,10 @@
 </context>
 <context>
     <name>I8O12Param</name>
+    <message>
+        <source>Loading failed !</source>
+        <translation>Laden fehlgeschlagen !</translation>
+    </message>
     <message>
         <source>Loading ... %1%</source>
         <translation>Laden ... %1%</translation>
@@ -823,6 +831,10 @@ SUBWOOFER</translation>
 </context>
 <context>
     <name>ConfigManger</name>
+    <message>
+        <source>The device parameters have not been loaded, nothing was saved !</source>
+        <translation>Die Geräteparameter wurden nicht geladen, nichts wurde gespeichert !</translation>
+    </message>
     <message>
         <source>Select a file to save scene ...</source>
         <translation>Datei zum Speichern der Szene wählen ...</translation>

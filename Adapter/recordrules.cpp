@@ -1,0 +1,177 @@
+#include "recordrules.h"
+
+#include <QtGlobal>
+
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+using RecordRules::Kind;
+using RecordRules::Rule;
+
+constexpr double kVolumeMinDb = -40.0;
+constexpr double kVolumeMaxDb = 6.0;
+constexpr double kDelayMaxMs = 10.0;
+constexpr double kMixMinDb = -40.0;
+constexpr double kMixMaxDb = 0.0;
+constexpr double kEqGainMaxDb = 12.0;
+constexpr double kCrossoverGainMinDb = -48.0;
+constexpr double kFreqMinHz = 20.0;
+constexpr double kFreqMaxHz = 20000.0;
+constexpr double kQMin = 0.7;
+constexpr double kQMax = 9.0;
+constexpr int kSpeakerTypeMax = 28;
+constexpr int kSpeakerParamMax = 255; // the packed scene keeps its low byte only
+constexpr int kSlopeMax = 8;
+
+Rule range(double lo, double hi, Kind kind = Kind::FloatRange)
+{
+    Rule r;
+    r.kind = kind;
+    r.lo = lo;
+    r.hi = hi;
+    return r;
+}
+
+Rule set(std::initializer_list<float> values)
+{
+    Rule r;
+    r.kind = Kind::FloatSet;
+    for (float v : values)
+        r.allowed[std::size_t(r.allowedCount++)] = v;
+    return r;
+}
+
+Rule flag() { return set({0.0f, 1.0f}); }
+
+Rule slopes()
+{
+    Rule r;
+    r.kind = Kind::FloatSet;
+    for (int i = 0; i <= kSlopeMax; ++i)
+        r.allowed[std::size_t(r.allowedCount++)] = float(i);
+    return r;
+}
+
+Rule bandRule(int band, int field)
+{
+    const bool crossover = band >= ParamRecord::kHighPassBand;
+    switch (field) {
+    case BandOn: return crossover ? slopes() : flag();
+    case BandFreq: return range(kFreqMinHz, kFreqMaxHz);
+    case BandGain: return crossover ? range(kCrossoverGainMinDb, 0.0) : range(-kEqGainMaxDb, kEqGainMaxDb);
+    case BandQ: return range(kQMin, kQMax);
+    case BandMode:
+        // PEAK, APF2, APF1 on the EQ bands; a crossover holds its own kind, or 0 as the band
+        // defaults leave it before the record builder sets the kind.
+        if (band == ParamRecord::kHighPassBand)
+            return set({0.0f, 3.0f});
+        if (band == ParamRecord::kLowPassBand)
+            return set({0.0f, 4.0f});
+        return set({0.0f, 8.0f, 9.0f});
+    default: return Rule();
+    }
+}
+
+} // namespace
+
+namespace RecordRules {
+
+Rule ruleOf(const RecordLayout &l, int w)
+{
+    switch (w) {
+    case ChnVolume: return range(kVolumeMinDb, kVolumeMaxDb);
+    case ChnDelay: return range(0.0, kDelayMaxMs);
+    case ChnPhase: return set({0.0f, 180.0f});
+    case ChnEnabled:
+    case ChnBypass: return flag();
+    default: break;
+    }
+    for (int mode = 0; mode < ParamRecord::kFirstPairMode; ++mode) {
+        const int gain = l.mixGainWord + mode * l.mixModeStride;
+        const int flags = l.mixFlagWord + mode * l.mixModeStride;
+        if (w >= gain && w < gain + l.mixInputs)
+            return range(kMixMinDb, kMixMaxDb);
+        if (w >= flags && w < flags + l.mixInputs)
+            return flag();
+    }
+    if (w >= l.pairWord && w < l.pairWord + PairFieldCount * ParamRecord::kPairModeCount) {
+        const int field = (w - l.pairWord) % PairFieldCount;
+        return field == PairGainLeft || field == PairGainRight ? range(kMixMinDb, kMixMaxDb) : flag();
+    }
+    if (w == l.speakerTypeWord)
+        return range(0, kSpeakerTypeMax, Kind::IntRange);
+    if (w == l.speakerParamWord)
+        return range(0, kSpeakerParamMax, Kind::IntRange);
+    if (w >= l.bandWord && w < l.bandWord + BandFieldCount * ParamRecord::kBandCount)
+        return bandRule((w - l.bandWord) / BandFieldCount, (w - l.bandWord) % BandFieldCount);
+    return Rule();
+}
+
+float validFloat(const Rule &rule, float value, float initial)
+{
+    if (std::isnan(value))
+        return initial;
+    switch (rule.kind) {
+    case Kind::FloatRange: return float(qBound(rule.lo, double(value), rule.hi));
+    case Kind::FloatSet: {
+        if (rule.allowedCount <= 0)
+            return initial;
+        // Clamped first, so an infinity finds its end of the set; a tie goes to the lower value.
+        const double v = qBound(double(rule.allowed[0]), double(value),
+                                double(rule.allowed[std::size_t(rule.allowedCount - 1)]));
+        float best = rule.allowed[0];
+        for (int i = 1; i < rule.allowedCount; ++i) {
+            const float a = rule.allowed[std::size_t(i)];
+            if (std::fabs(v - double(a)) < std::fabs(v - double(best)))
+                best = a;
+        }
+        return best;
+    }
+    default: return value;
+    }
+}
+
+qint32 validInt(const Rule &rule, qint32 value)
+{
+    if (rule.kind != Kind::IntRange)
+        return value;
+    return qint32(qBound(qint64(rule.lo), qint64(value), qint64(rule.hi)));
+}
+
+int makeValid(RecordView record)
+{
+    const RecordLayout &l = record.layout();
+    std::vector<unsigned char> initialBytes(std::size_t(l.totalBytes()));
+    RecordView initial(l, initialBytes.data(), l.totalBytes());
+    ParamRecord::buildInitialRecord(initial);
+
+    int changed = 0;
+    for (int w = 0; w < l.blockWords; ++w) {
+        const Rule rule = ruleOf(l, w);
+        if (rule.kind == Kind::Unused)
+            continue;
+        for (int c = 0; c < l.channels; ++c) {
+            const int offset = l.chnWordOffset(c, w);
+            if (!record.hasRoom(offset))
+                continue;
+            if (rule.kind == Kind::IntRange) {
+                const qint32 v = record.intAt(offset);
+                const qint32 valid = validInt(rule, v);
+                if (valid != v && record.setIntAt(offset, valid))
+                    ++changed;
+                continue;
+            }
+            // Compared as numbers: a valid value keeps its bytes (-0.0 stays -0.0).
+            const float v = record.floatAt(offset);
+            const float valid = validFloat(rule, v, initial.floatAt(offset));
+            if (!(valid == v) && record.setFloatAt(offset, valid))
+                ++changed;
+        }
+    }
+    return changed;
+}
+
+} // namespace RecordRules
