@@ -360,7 +360,8 @@ QImage AppDriver::grab() const
     const QString out = m_work.filePath(QStringLiteral("grab.png"));
     QFile::remove(out);
     if (!runTool(exe("DSP_GRAB_EXE"), {QString::number(g.x), QString::number(g.y), QString::number(g.width),
-                                       QString::number(g.height), out}))
+                                       QString::number(g.height), out},
+                 nullptr, m_runtime))
         return QImage();
     return QImage(out);
 }
@@ -401,13 +402,15 @@ QRegularExpression AppDriver::amp(quint32 cmd)
     return QRegularExpression(QStringLiteral("^ *[0-9.]+ A> ok +%1 ").arg(cmd, 8, 16, QLatin1Char('0')));
 }
 
-bool AppDriver::runTool(const QString &program, const QStringList &args, QString *out)
+bool AppDriver::runTool(const QString &program, const QStringList &args, QString *out, const QString &runtimeDir)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Helpers see the X server, not the test's own offscreen platform.
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    if (!runtimeDir.isEmpty())
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
     p.setProcessEnvironment(env);
     p.start(program, args);
     if (!p.waitForFinished(30000))

@@ -88,7 +88,10 @@ public:
     static QRegularExpression host(quint32 cmd);
     static QRegularExpression amp(quint32 cmd);
 
-    static bool runTool(const QString &program, const QStringList &args, QString *out = nullptr);
+    // A Qt helper is given `runtimeDir`: without one Qt makes a shared runtime-<user> folder in
+    // the temporary folder.
+    static bool runTool(const QString &program, const QStringList &args, QString *out = nullptr,
+                        const QString &runtimeDir = QString());
 
 private:
     void fail(const QString &reason);
