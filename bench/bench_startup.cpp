@@ -1,5 +1,5 @@
 // Start-up and memory of the real program, under the X server it runs in (scripts/bench.sh
-// starts it inside xvfb-run), with the simulated amplifier preloaded.
+// starts it inside scripts/with-xvfb.sh), with the simulated amplifier preloaded.
 //
 // Start-up: from starting the process to its first visible window, for the program and for a
 // bare Qt window started the same way (same environment, same preload). The program's open
@@ -208,7 +208,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::fprintf(stderr, "bench_startup needs an X server: run it through scripts/bench.sh (xvfb-run)\n");
+        std::fprintf(stderr, "bench_startup needs an X server: run it through scripts/bench.sh (scripts/with-xvfb.sh)\n");
         return 1;
     }
     benchmark::Initialize(&argc, argv);

@@ -9,7 +9,7 @@ for b in "$top"/build-bench/bench/bench_*; do
   [ -x "$b" ] || continue
   if [ "$(basename "$b")" = bench_startup ]; then
     # Starts the real program and a bare window: it needs an X server of its own.
-    xvfb-run -a -s "-screen 0 1984x1404x24 -nolisten tcp" "$b"
+    "$top/scripts/with-xvfb.sh" "$b"
   else
     QT_QPA_PLATFORM=offscreen "$b"
   fi

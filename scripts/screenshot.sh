@@ -202,5 +202,5 @@ prepare_build KorvaneDsp simamp_preload grabwindow
 # The screen leaves room for the window at 1.5 times the design size and more.
 screen_w=$(( width > 1920 ? width + 64 : 1984 ))
 screen_h=$(( height > 1340 ? height + 64 : 1404 ))
-exec xvfb-run -a -s "-screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp" \
+exec "$top/scripts/with-xvfb.sh" --screen "${screen_w}x${screen_h}x24" \
   "$0" --inside-xvfb "$out" "$pid" "$width" "$height" "$lang" "$keys" "$open" "${clicks[@]}"

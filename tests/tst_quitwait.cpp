@@ -258,12 +258,12 @@ private slots:
 int main(int argc, char *argv[])
 {
     if (argc > 2 && std::strcmp(argv[1], kCaseArg) == 0)
-        return runCase(argv[2], argc, argv);
+        return TestEnv::finish(runCase(argv[2], argc, argv));
     TestEnv::init();
     QApplication app(argc, argv);
     TstQuitWait tc;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return TestEnv::finish(QTest::qExec(&tc, argc, argv));
 }
 
 #include "tst_quitwait.moc"

@@ -295,7 +295,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     TstSingleInstance tc;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return TestEnv::finish(QTest::qExec(&tc, argc, argv));
 }
 
 #include "tst_singleinstance.moc"

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <QTextStream>
 #include <QThread>
 
@@ -65,6 +66,16 @@ Geometry geometryOf(const QString &window)
     return g;
 }
 
+QString display()
+{
+    return QString::fromLocal8Bit(qgetenv("DISPLAY"));
+}
+
+bool xServerAnswers()
+{
+    return !display().isEmpty() && AppDriver::runTool(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")});
+}
+
 QStringList windowsOf(qint64 pid)
 {
     QString out;
@@ -77,6 +88,7 @@ QStringList windowsOf(qint64 pid)
 } // namespace
 
 AppDriver::AppDriver(const AppDriver *peer)
+    : m_work(QDir::tempPath() + QStringLiteral("/dsptest-e2e-XXXXXX"))
 {
     m_runtime = peer ? peer->m_runtime : m_work.filePath(QStringLiteral("runtime"));
     m_config = peer ? peer->m_config : m_work.filePath(QStringLiteral("config"));
@@ -108,6 +120,16 @@ AppDriver::~AppDriver()
     kill();
     if (m_fifoFd >= 0)
         ::close(m_fifoFd);
+    if (QTest::currentTestFailed()) {
+        m_work.setAutoRemove(false);
+        qWarning("kept the program's folder (app.log, wire.txt, config): %s", qPrintable(m_work.path()));
+    }
+}
+
+void AppDriver::fail(const QString &reason)
+{
+    m_failure = reason;
+    qWarning("%s", qPrintable(reason));
 }
 
 void AppDriver::setStoredLanguage(int language)
@@ -144,20 +166,34 @@ bool AppDriver::waitControlled(const QString &line, int timeoutMs)
 
 bool AppDriver::start()
 {
+    m_failure.clear();
+    // Not the program's failure: said so, and the program is not started.
+    if (!xServerAnswers()) {
+        fail(QStringLiteral("the X server did not come up: nothing answers on DISPLAY=\"%1\"").arg(display()));
+        return false;
+    }
     m_proc = std::make_unique<QProcess>();
     m_proc->setProcessEnvironment(m_env);
     m_proc->setProcessChannelMode(QProcess::MergedChannels);
     m_proc->setStandardOutputFile(m_work.filePath(QStringLiteral("app.log")));
     m_proc->start(exe("DSP_APP_EXE"), QStringList());
-    return m_proc->waitForStarted(30000);
+    if (m_proc->waitForStarted(30000))
+        return true;
+    fail(QStringLiteral("the program could not be started: ") + m_proc->errorString());
+    return false;
 }
 
 bool AppDriver::waitForWindow(int timeoutMs)
 {
     m_window.clear();
-    return pollUntil(timeoutMs, [this] {
-        if (!m_proc || m_proc->state() != QProcess::Running)
-            return true; // ended: fails below
+    m_failure.clear();
+    // Without an event loop the process's state is only brought up to date by a wait.
+    const auto ended = [this] {
+        return !m_proc || m_proc->state() == QProcess::NotRunning || m_proc->waitForFinished(0);
+    };
+    const bool shown = pollUntil(timeoutMs, [&] {
+        if (ended())
+            return true; // fails below
         int best = 0;
         for (const QString &w : windowsOf(m_proc->processId())) {
             const Geometry g = geometryOf(w);
@@ -170,6 +206,19 @@ bool AppDriver::waitForWindow(int timeoutMs)
             m_window.clear();
         return !m_window.isEmpty();
     }) && !m_window.isEmpty();
+    if (shown)
+        return true;
+    if (ended()) {
+        const QString how = !m_proc ? QStringLiteral("never started")
+            : m_proc->exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
+                                                          : QStringLiteral("exit code %1").arg(m_proc->exitCode());
+        fail(QStringLiteral("the program ended before it showed its window (%1)").arg(how));
+    } else if (!xServerAnswers()) {
+        fail(QStringLiteral("the X server on DISPLAY=\"%1\" stopped answering: no window could be looked for").arg(display()));
+    } else {
+        fail(QStringLiteral("the program did not show its window within %1 ms").arg(timeoutMs));
+    }
+    return false;
 }
 
 QStringList AppDriver::otherWindows() const
@@ -311,7 +360,8 @@ QImage AppDriver::grab() const
     const QString out = m_work.filePath(QStringLiteral("grab.png"));
     QFile::remove(out);
     if (!runTool(exe("DSP_GRAB_EXE"), {QString::number(g.x), QString::number(g.y), QString::number(g.width),
-                                       QString::number(g.height), out}))
+                                       QString::number(g.height), out},
+                 nullptr, m_runtime))
         return QImage();
     return QImage(out);
 }
@@ -337,9 +387,9 @@ QString AppDriver::log() const
 {
     QFile f(m_work.filePath(QStringLiteral("app.log")));
     if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    const QByteArray all = f.readAll();
-    return QString::fromLocal8Bit(all.right(4000));
+        return m_failure;
+    const QString tail = QString::fromLocal8Bit(f.readAll().right(4000));
+    return m_failure.isEmpty() ? tail : m_failure + QLatin1Char('\n') + tail;
 }
 
 QRegularExpression AppDriver::host(quint32 cmd)
@@ -352,13 +402,15 @@ QRegularExpression AppDriver::amp(quint32 cmd)
     return QRegularExpression(QStringLiteral("^ *[0-9.]+ A> ok +%1 ").arg(cmd, 8, 16, QLatin1Char('0')));
 }
 
-bool AppDriver::runTool(const QString &program, const QStringList &args, QString *out)
+bool AppDriver::runTool(const QString &program, const QStringList &args, QString *out, const QString &runtimeDir)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Helpers see the X server, not the test's own offscreen platform.
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    if (!runtimeDir.isEmpty())
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
     p.setProcessEnvironment(env);
     p.start(program, args);
     if (!p.waitForFinished(30000))

@@ -1,9 +1,11 @@
 #pragma once
 
-// Drives the real program as a user would, under the X server the test runs in (xvfb-run):
-// started with the simulated amplifier preloaded, its window found by process id, clicks at
-// design-size points, keys typed, the window grabbed. What it asserts about the wire comes from
-// the amplifier's transcript file; every wait ends at a deadline with a failure.
+// Drives the real program as a user would, under the X server the test runs in
+// (scripts/with-xvfb.sh): started with the simulated amplifier preloaded, its window found by
+// process id, clicks at design-size points, keys typed, the window grabbed. What it asserts about
+// the wire comes from the amplifier's transcript file; every wait ends at a deadline with a
+// failure. Its folder (settings, transcript, the program's log) goes with it, unless the case
+// failed: then it stays and the output says where.
 
 #include <QImage>
 #include <QProcess>
@@ -33,8 +35,10 @@ public:
     // Waits until the amplifier has noted a control line (a fault is armed, a plug is done).
     bool waitControlled(const QString &line, int timeoutMs = 30000);
 
+    // False, with "the X server did not come up" in log(), when no X server answers.
     bool start();
-    // The program's main window (its largest visible window), once it has one.
+    // The program's main window (its largest visible window), once it has one. When none came,
+    // log() begins with why: the program ended, the X server went away, or no window in time.
     bool waitForWindow(int timeoutMs = 90000);
     // Windows of the process other than the main one (message boxes, dialogs).
     QStringList otherWindows() const;
@@ -74,6 +78,7 @@ public:
 
     QString settingsFile() const;
     QString readSettings() const;
+    // The end of the program's output, after the reason a start or a window wait failed.
     QString log() const;
     QString mainWindow() const { return m_window; }
     qint64 pid() const { return m_proc ? m_proc->processId() : 0; }
@@ -83,10 +88,16 @@ public:
     static QRegularExpression host(quint32 cmd);
     static QRegularExpression amp(quint32 cmd);
 
-    static bool runTool(const QString &program, const QStringList &args, QString *out = nullptr);
+    // A Qt helper is given `runtimeDir`: without one Qt makes a shared runtime-<user> folder in
+    // the temporary folder.
+    static bool runTool(const QString &program, const QStringList &args, QString *out = nullptr,
+                        const QString &runtimeDir = QString());
 
 private:
+    void fail(const QString &reason);
+
     QTemporaryDir m_work;
+    QString m_failure;
     QString m_runtime;
     QString m_config;
     QString m_transcript;

@@ -161,6 +161,26 @@ int differingPixels(const QImage &a, const QImage &b)
     return n;
 }
 
+// The whole window once painted: a window is mapped before its first paint, and on a loaded
+// machine a grab can come in between and find it black.
+QImage settledWindow(const AppDriver &app, int timeoutMs = 30000)
+{
+    QElapsedTimer t;
+    t.start();
+    QImage last;
+    while (t.elapsed() < timeoutMs) {
+        const QImage now = app.grab();
+        QSet<QRgb> colours;
+        for (int y = 0; !now.isNull() && y < now.height() && colours.size() < 3; y += 37)
+            colours.insert(now.pixel(now.width() / 2, y));
+        if (colours.size() >= 3 && !last.isNull() && differingPixels(last, now) == 0)
+            return now;
+        last = now;
+        QThread::msleep(100);
+    }
+    return last;
+}
+
 // Design-size point of the title bar's close button: 23 x 23 at the right, 20 from the edge.
 constexpr int kCloseX = 1244 - 20 - 12;
 constexpr int kCloseY = 16;
@@ -230,19 +250,11 @@ void TestE2e::startAndLoad()
             QCOMPARE(app.countLines(AppDriver::host(kGetAllParam)), 0);
     }
 
-    // The window's own background, between the panels, right of the channel page. A window
-    // that has just been mapped may not have been painted yet, so give it a moment.
-    QImage shot;
-    QColor bg;
-    for (QDeadlineTimer paint(10000);;) {
-        shot = app.grab();
-        QVERIFY(!shot.isNull());
-        QCOMPARE(shot.size(), QSize(1244, 860));
-        bg = shot.pixelColor(1236, 300);
-        if (bg != QColor(Qt::black) || paint.hasExpired())
-            break;
-        QTest::qWait(100);
-    }
+    const QImage shot = settledWindow(app);
+    QVERIFY(!shot.isNull());
+    QCOMPARE(shot.size(), QSize(1244, 860));
+    // The window's own background, between the panels, right of the channel page.
+    const QColor bg = shot.pixelColor(1236, 300);
     QVERIFY2(qAbs(bg.red() - 43) <= 10 && qAbs(bg.green() - 43) <= 10 && qAbs(bg.blue() - 43) <= 10,
              qPrintable(bg.name()));
 

@@ -14,5 +14,5 @@
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&tc, argc, argv);                                                      \
+        return TestEnv::finish(QTest::qExec(&tc, argc, argv));                                     \
     }
