@@ -3,7 +3,7 @@
 # copy passes and that nothing is left in the temporary folder afterwards (each run gets a fresh
 # TMPDIR of its own, so other work on the machine cannot confuse the count).
 #   scripts/side-by-side.sh [--build DIR] [--copies N] [-- CTEST ARGS...]
-# Default: two copies of the whole-program tests (ctest -L e2e), as scripts/test.sh runs it.
+# Default: two copies of the whole-program tests (ctest -L e2e).
 # By hand, the whole suite twice at once: scripts/side-by-side.sh -- -j8
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

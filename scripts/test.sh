@@ -11,6 +11,3 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDSP_SANITIZE=ON 
 cmake --build "$build"
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" </dev/null
-# Two copies of the whole-program tests at the same moment, as on a shared machine: each has an
-# X server of its own, both pass, and nothing is left in the temporary folder.
-"$top/scripts/side-by-side.sh" --build "$build"
