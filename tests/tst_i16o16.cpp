@@ -4,6 +4,7 @@
 
 #include "datatransfer.h"
 #include "i16o16fixture.h"
+#include "wire.h"
 
 #include <QTranslator>
 
@@ -592,15 +593,38 @@ private slots:
         QVERIFY(QByteArray(reinterpret_cast<const char *>(dev->recordData()), L.totalBytes()) == before);
     }
 
+    // Both guards are needed: the family's own (no load while no device is open) and the core's
+    // (nothing is queued without a handle). Without the first the engine starts a request that
+    // fails at once; without both a read waits in the queue and goes out ahead of everything
+    // when the amplifier comes back.
     void loadNeedsOpenDevice()
     {
         openLoaded();
-        sim::Control::clearTranscript();
         sim::Control::unplug();
         QTRY_VERIFY_WITH_TIMEOUT(!dev->isOpen(), kWaitMs);
+        QVERIFY(waitUntil([this] { return dev->queuedCommands() == 0 && !DSPDevice::isDraining(); }));
+        sim::Control::clearTranscript();
+        QSignalSpy sendErrors(dev->transfer(), &DataTransfer::cmdSendError);
+        QSignalSpy ended(dev->transfer(), &DataTransfer::requestEnded);
+
         dev->requestDspConfigs();
-        QTest::qWait(50);
-        QCOMPARE(int(sim::Control::received(CmdCode_DSP_GetAllParam).size()), 0);
+        QCOMPARE(dev->transfer()->pendingRequests(), 0);
+        QCOMPARE(dev->queuedCommands(), 0);
+        QCoreApplication::processEvents(); // the event loop idle, the I/O queue empty
+        QCOMPARE(dev->queuedCommands(), 0);
+        QCOMPARE(sendErrors.count(), 0);
+        QCOMPARE(ended.count(), 0);
+        QVERIFY(sim::Control::received().empty());
+
+        // Back on the bus: the open starts as every open does, with the device information.
+        QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded);
+        sim::Control::plug(0x0103);
+        QVERIFY(waitUntil([&] { return loaded.count() == 1; }));
+        const auto sent = sim::Control::received();
+        QVERIFY(!sent.empty());
+        QCOMPARE(sent.front().cmd(), quint32(CmdCode_AMP_GetDevInfo));
+        QVERIFY(wire::firstIndexOf(CmdCode_DSP_GetAllParam) > wire::firstIndexOf(CmdCode_AMP_GetDevInfo));
+        QTRY_VERIFY_WITH_TIMEOUT(!MsgBox::messageDialog(), kWaitMs);
     }
 
     // The amplifier goes away half-way through the record: the request ends, no waiter stays and
