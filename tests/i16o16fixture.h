@@ -12,6 +12,7 @@
 #include "modaldialog.h"
 #include "msgbox.h"
 #include "simamp.h"
+#include "wirewait.h"
 
 #include <QSignalSpy>
 #include <QEventLoop>
@@ -84,23 +85,11 @@ inline void setUpProcess()
         [](uint16_t vid, uint16_t pid) { HidWatcher::instance()->handleDeviceChange(interfaceName(vid, pid), false); });
 }
 
-// Runs the event loop until `done` holds or `timeoutMs` passed. Unlike QTest::qWaitFor it never
-// sleeps between rounds, so a chunked transfer moves at the I/O thread's pace while it waits.
+// The shared bounded wait that never sleeps between rounds.
 template <typename Predicate>
 bool waitUntil(Predicate done, int timeoutMs = kWaitMs)
 {
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(1);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
+    return wirewait::until(done, timeoutMs);
 }
 
 inline void closeAnyMessage()
