@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 constexpr int kRecordDelayMs = 500; // from the device information to the record load
-constexpr quint32 kMarker = 0x4d41524b;
 
 using sim::Bytes;
 
@@ -95,23 +94,7 @@ class TstDeviceCore : public QObject
     std::unique_ptr<TestFamily> dev;
     double scale = 0;
 
-    // A harmless edit queued behind everything before it, and answered: what was queued before
-    // is then in the transcript, and what is not there was never sent.
-    static bool sentAfterAll(TestFamily *d)
-    {
-        return wirewait::marker(CmdCode_PARAM_SetChnParam, [d] { return d->queueEdit(kMarker); }, kWaitMs);
-    }
-
-    // Host packets other than the marker edits.
-    static QList<quint32> sentBesidesMarkers()
-    {
-        QList<quint32> out;
-        for (const auto &e : sim::Control::received()) {
-            if (!(e.cmd() == CmdCode_PARAM_SetChnParam && e.payloadWord(0) == kMarker))
-                out << e.cmd();
-        }
-        return out;
-    }
+    static bool sentAfterAll(TestFamily *d) { return wirewait::markerAnswered(d, kWaitMs); }
 
     TestFamily *open(int family = 1, const QList<int> &models = {})
     {
@@ -434,7 +417,7 @@ private slots:
         d->setUpgrading(upgrading);
         QVERIFY(QMetaObject::invokeMethod(d, slot.toLatin1().constData()));
         QVERIFY(sentAfterAll(d));
-        QCOMPARE(sentBesidesMarkers().isEmpty(), !sends);
+        QCOMPARE(wirewait::sentBesidesMarkers().isEmpty(), !sends);
     }
 
     // ---- replies ------------------------------------------------------------------------------
@@ -819,7 +802,7 @@ private slots:
         // Past the device-information delay an idle open would wait.
         QVERIFY(wirewait::timerPassed(TimeScale::scaled(1000)));
         QVERIFY(sentAfterAll(d));
-        QVERIFY(sentBesidesMarkers().isEmpty());
+        QVERIFY(wirewait::sentBesidesMarkers().isEmpty());
     }
 
     void upgradeTimeout()

@@ -94,13 +94,13 @@ QStringList messageTexts()
 
 // Everything queued so far has been answered: a harmless edit queued behind it came back. A
 // closed device can queue nothing, so there the queue empty and the wire idle is the end.
-[[nodiscard]] bool settle(TestFamily *d)
+[[nodiscard]] bool settle(DSPDevice *d)
 {
     if (!d->isOpen()) {
         QCoreApplication::processEvents();
         return d->queuedCommands() == 0 && !DSPDevice::isDraining();
     }
-    return wirewait::marker(CmdCode_PARAM_SetChnParam, [d] { return d->queueEdit(0x4d41524b); });
+    return wirewait::markerAnswered(d);
 }
 
 // The test family with the core's measurement state in reach, and without the load schedule

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QtEndian>
 #include <QtTest>
 
 #include <functional>
@@ -79,6 +80,27 @@ inline int answered(quint32 cmd)
     return n;
 }
 
+// The harmless request markers use: a channel edit for a channel no amplifier has, which the
+// amplifier answers and ignores.
+constexpr quint32 kMarkerChannel = 0x4d41524b;
+constexpr int kMarkerBytes = 24;
+
+inline bool isMarker(const sim::TranscriptEntry &e)
+{
+    return e.cmd() == quint32(CmdCode_PARAM_SetChnParam) && e.payloadWord(0) == kMarkerChannel;
+}
+
+// Host packets the amplifier received, markers left out.
+inline QList<quint32> sentBesidesMarkers()
+{
+    QList<quint32> out;
+    for (const sim::TranscriptEntry &e : sim::Control::received()) {
+        if (!isMarker(e))
+            out << e.cmd();
+    }
+    return out;
+}
+
 // Sends a harmless request through `send` (queued behind whatever went before it) and waits
 // until the amplifier has answered it: everything queued earlier is then in the transcript.
 inline bool marker(quint32 cmd, const std::function<bool()> &send, int timeoutMs = kWaitMs)
@@ -87,6 +109,20 @@ inline bool marker(quint32 cmd, const std::function<bool()> &send, int timeoutMs
     if (!send())
         return false;
     return until([&] { return answered(cmd) > before; }, timeoutMs);
+}
+
+// A marker edit queued on `dev` behind everything queued before it, and answered: what was
+// queued earlier is then in the transcript, and what is not there was never sent.
+inline bool markerAnswered(DSPDevice *dev, int timeoutMs = kWaitMs)
+{
+    return marker(
+        CmdCode_PARAM_SetChnParam,
+        [dev] {
+            quint8 payload[kMarkerBytes] = {};
+            qToLittleEndian<quint32>(kMarkerChannel, payload);
+            return dev && dev->sendCmdAsync(CmdCode_PARAM_SetChnParam, payload, kMarkerBytes);
+        },
+        timeoutMs);
 }
 
 // Waits until a single-shot timer of `ms` that the code under test started before this call has
