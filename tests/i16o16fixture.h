@@ -121,17 +121,17 @@ private:
     QTimer timer;
 };
 
-// A device object over a fresh amplifier, opened and loaded as at start-up, the loading box
-// gone and the transcript emptied.
-inline std::unique_ptr<I16O16Param> openLoaded(int outputs = 16)
+// The steps both families' fixtures share, for a device object of family `family` (0 the
+// 8-in/12-out family, 1 the 16-in/16-out family) on an amplifier already on the bus.
+
+// Opened and loaded as at start-up, the loading box gone and the transcript emptied.
+template <class Dev>
+std::unique_ptr<Dev> openLoadedDevice(int family)
 {
-    sim::Control::setDevInfoByte(sim::devinfo::Outputs, uint8_t(outputs));
-    std::unique_ptr<I16O16Param> dev(new I16O16Param);
-    DSPDevice::registerDevice(1, dev.get());
+    std::unique_ptr<Dev> dev(new Dev);
+    DSPDevice::registerDevice(family, dev.get());
     QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded);
-    if (!dev->isOpen())
-        return nullptr;
-    if (!waitUntil([&] { return loaded.count() == 1; }))
+    if (!dev->isOpen() || !waitUntil([&] { return loaded.count() == 1; }))
         return nullptr;
     if (!waitUntil([] { return MsgBox::messageDialog() == nullptr; }))
         return nullptr;
@@ -139,15 +139,15 @@ inline std::unique_ptr<I16O16Param> openLoaded(int outputs = 16)
     return dev;
 }
 
-// The same without the record load: the amplifier reports a device type the program does not
-// support, so after its device information nothing is loaded and the object keeps the record it
-// builds itself. Much quicker where a test only needs an open device and its channel counts.
-inline std::unique_ptr<I16O16Param> openUnloaded(int outputs = 16)
+// Opened without the record load: the amplifier reports a device type the program does not
+// support, so after its device information nothing more is asked and the object keeps the
+// record it builds itself. Much quicker where a test only needs an open device.
+template <class Dev>
+std::unique_ptr<Dev> openUnloadedDevice(int family)
 {
-    sim::Control::setDevInfoByte(sim::devinfo::Outputs, uint8_t(outputs));
     sim::Control::setDevInfoByte(sim::devinfo::DeviceType, 0);
-    std::unique_ptr<I16O16Param> dev(new I16O16Param);
-    DSPDevice::registerDevice(1, dev.get());
+    std::unique_ptr<Dev> dev(new Dev);
+    DSPDevice::registerDevice(family, dev.get());
     QSignalSpy info(dev.get(), &DSPDevice::devInfoLoaded);
     if (!dev->isOpen() || !waitUntil([&] { return info.count() == 1; }))
         return nullptr;
@@ -155,11 +155,12 @@ inline std::unique_ptr<I16O16Param> openUnloaded(int outputs = 16)
     return dev;
 }
 
-// An unloaded device that then takes the amplifier's record and tail as the load would hand
-// them over (the wire load itself is tested on its own): quick, with the amplifier's tail.
-inline std::unique_ptr<I16O16Param> openSynced(int outputs = 16)
+// Unloaded, then handed the amplifier's record and tail as the whole-record load would (the
+// wire load itself is tested on its own): quick, with the amplifier's tail.
+template <class Dev>
+std::unique_ptr<Dev> openSyncedDevice(int family)
 {
-    std::unique_ptr<I16O16Param> dev = openUnloaded(outputs);
+    std::unique_ptr<Dev> dev = openUnloadedDevice<Dev>(family);
     if (!dev)
         return nullptr;
     const sim::Bytes rec = sim::Control::record();
@@ -169,12 +170,34 @@ inline std::unique_ptr<I16O16Param> openSynced(int outputs = 16)
     return dev;
 }
 
-inline void tearDown(std::unique_ptr<I16O16Param> &dev)
+template <class Dev>
+void tearDownDevice(std::unique_ptr<Dev> &dev, int family)
 {
-    DSPDevice::registerDevice(1, nullptr);
+    DSPDevice::registerDevice(family, nullptr);
     DSPDevice::setCurrentDevice(nullptr);
     dev.reset();
     closeAnyMessage();
 }
+
+// A 16-in/16-out device object over a fresh amplifier reporting `outputs` output channels.
+inline std::unique_ptr<I16O16Param> openLoaded(int outputs = 16)
+{
+    sim::Control::setDevInfoByte(sim::devinfo::Outputs, uint8_t(outputs));
+    return openLoadedDevice<I16O16Param>(1);
+}
+
+inline std::unique_ptr<I16O16Param> openUnloaded(int outputs = 16)
+{
+    sim::Control::setDevInfoByte(sim::devinfo::Outputs, uint8_t(outputs));
+    return openUnloadedDevice<I16O16Param>(1);
+}
+
+inline std::unique_ptr<I16O16Param> openSynced(int outputs = 16)
+{
+    sim::Control::setDevInfoByte(sim::devinfo::Outputs, uint8_t(outputs));
+    return openSyncedDevice<I16O16Param>(1);
+}
+
+inline void tearDown(std::unique_ptr<I16O16Param> &dev) { tearDownDevice(dev, 1); }
 
 } // namespace fam

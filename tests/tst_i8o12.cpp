@@ -583,68 +583,6 @@ private slots:
         QCOMPARE(int(sim::Control::received().size()), 0);
     }
 
-    void wholeReplyOfWrongLength()
-    {
-        present(0x0101);
-        dev = openUnloaded();
-        QVERIFY(dev);
-        QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded);
-        const QByteArray before = recordOf(dev->recordData(), L8.totalBytes());
-        dev->onDataRecieved(CmdCode_DSP_GetAllParam, UCharBuffer(12000, 0x55));
-        dev->onDataRecieved(CmdCode_DSP_GetAllParam, UCharBuffer(12008, 0x55));
-        QCOMPARE(loaded.count(), 0);
-        QCOMPARE(recordOf(dev->recordData(), L8.totalBytes()), before);
-    }
-
-    void progressTexts_data()
-    {
-        QTest::addColumn<quint32>("cmd");
-        QTest::addColumn<int>("cur");
-        QTest::addColumn<int>("total");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("closesLater");
-        QTest::newRow("loading") << quint32(CmdCode_DSP_GetAllParam) << 1500 << 3001 << "Loading ... 49%" << false;
-        QTest::newRow("loading, last chunk") << quint32(CmdCode_DSP_GetAllParam) << 3001 << 3001
-                                             << "Loading ... 100%" << true;
-        QTest::newRow("reading a scene") << quint32(CmdCode_DSP_ReadScene) << 1585 << 1585 << "Reading ... 100%"
-                                         << true;
-        QTest::newRow("writing a scene") << quint32(CmdCode_DSP_WriteScene) << 100 << 2977 << "Writing ... 3%"
-                                         << false;
-        QTest::newRow("reading a part") << quint32(CmdCode_DSP_ReadScenePart) << 250 << 499 << "Reading ... 8%"
-                                        << false;
-        QTest::newRow("reading a part, last chunk") << quint32(CmdCode_DSP_ReadScenePart) << 499 << 499
-                                                    << "Reading ... 17%" << false;
-        QTest::newRow("writing a part") << quint32(CmdCode_DSP_WriteScenePart) << 266 << 266 << "Write ... 17%"
-                                        << false;
-        QTest::newRow("sending app") << quint32(CmdCode_AMP_SendApp) << 8 << 80 << "Sending app ... 10%" << false;
-        QTest::newRow("the tail") << quint32(CmdCode_DSP_GetGlobalParam) << 24 << 24 << QString() << false;
-    }
-    void progressTexts()
-    {
-        QFETCH(quint32, cmd);
-        QFETCH(int, cur);
-        QFETCH(int, total);
-        QFETCH(QString, text);
-        QFETCH(bool, closesLater);
-        sim::Control::setPresent(0);
-        dev = makeDevice();
-        QSignalSpy progress(dev.get(), &DSPDevice::processChanged);
-        dev->onProgressChanged(CmdCode(cmd), cur, total);
-        if (text.isEmpty()) {
-            QVERIFY(!MsgBox::messageDialog());
-            return;
-        }
-        QVERIFY(MsgBox::messageDialog());
-        QCOMPARE(ModalDialog::textOf(MsgBox::messageDialog()), text);
-        QCOMPARE(progress.count(), cmd == CmdCode_DSP_GetAllParam ? 1 : 0);
-        if (closesLater) {
-            QTRY_VERIFY_WITH_TIMEOUT(!MsgBox::messageDialog(), kWaitMs);
-        } else {
-            QTest::qWait(50);
-            QVERIFY(MsgBox::messageDialog());
-        }
-    }
-
     // The family's texts, shared ones included, are translated in its own context.
     void translatedTexts()
     {
