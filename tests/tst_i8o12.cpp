@@ -2,6 +2,7 @@
 
 #include "deadline.h"
 #include "wire.h"
+#include "wirewait.h"
 
 #include "datatransfer.h"
 #include "i8o12fixture.h"
@@ -18,6 +19,8 @@
 // tst_i8o12scenes, the factory reset and the upgrades in tst_i8o12upgrade.
 
 using namespace fam8;
+
+constexpr int kSceneReadDelayMs = 100; // from a new tail to the default scene's read
 
 namespace {
 
@@ -50,11 +53,13 @@ std::vector<sim::TranscriptEntry> sentCommands()
     return out;
 }
 
-// Host commands with consecutive repeats (the chunks of one transfer) collapsed.
+// Host commands with consecutive repeats (the chunks of one transfer) collapsed, markers left out.
 QVector<quint32> commandSequence()
 {
     QVector<quint32> out;
     for (const auto &e : sim::Control::received()) {
+        if (wirewait::isMarker(e))
+            continue;
         if (out.isEmpty() || out.last() != e.cmd())
             out << e.cmd();
     }
@@ -514,12 +519,16 @@ private slots:
         QVERIFY(waitUntil([&] { return sim::Control::received(CmdCode_DSP_GetGlobalParam).size() == 3; }));
         if (sceneRead) {
             QVERIFY(waitUntil([&] { return loaded.count() == 1; }));
-            QTest::qWait(TimeScale::scaled(1000));
+            // No second read: past its 100 ms after the tail, and all queued since answered.
+            QVERIFY(wirewait::timerPassed(TimeScale::scaled(kSceneReadDelayMs)));
+            QVERIFY(wirewait::markerAnswered(dev.get()));
             QCOMPARE(loaded.count(), 1);
         } else {
-            // The read would follow 100 ms after the tail; give it ten times that.
-            QTest::qWait(TimeScale::scaled(1000) + 200);
+            // The read would follow 100 ms after the tail and go out before the marker.
+            QVERIFY(wirewait::timerPassed(TimeScale::scaled(kSceneReadDelayMs)));
+            QVERIFY(wirewait::markerAnswered(dev.get()));
             QCOMPARE(loaded.count(), 0);
+            QCOMPARE(wire::countOf(CmdCode_DSP_SelectSceneRead), 0);
         }
         QCOMPARE(info.count(), 1);
 
@@ -578,9 +587,10 @@ private slots:
         UCharBuffer reply(size, 0x41);
         qToLittleEndian<quint32>(0x6800a201u, reply.data() + 88);
         dev->onDataRecieved(CmdCode_DSP_GetGlobalParam, reply);
-        QTest::qWait(TimeScale::scaled(1000) + 100);
+        QVERIFY(wirewait::timerPassed(TimeScale::scaled(kSceneReadDelayMs)));
+        QVERIFY(wirewait::markerAnswered(dev.get()));
         QCOMPARE(recordOf(dev->recordData(), L8.totalBytes()), before);
-        QCOMPARE(int(sim::Control::received().size()), 0);
+        QVERIFY(wirewait::sentBesidesMarkers().isEmpty());
     }
 
     // The family's texts, shared ones included, are translated in its own context.
