@@ -12,6 +12,7 @@
 #include "modaldialog.h"
 #include "msgbox.h"
 #include "simamp.h"
+#include "wirewait.h"
 
 #include <QSignalSpy>
 #include <QEventLoop>
@@ -84,23 +85,11 @@ inline void setUpProcess()
         [](uint16_t vid, uint16_t pid) { HidWatcher::instance()->handleDeviceChange(interfaceName(vid, pid), false); });
 }
 
-// Runs the event loop until `done` holds or `timeoutMs` passed. Unlike QTest::qWaitFor it never
-// sleeps between rounds, so a chunked transfer moves at the I/O thread's pace while it waits.
+// The shared bounded wait that never sleeps between rounds.
 template <typename Predicate>
 bool waitUntil(Predicate done, int timeoutMs = kWaitMs)
 {
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(1);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
+    return wirewait::until(done, timeoutMs);
 }
 
 inline void closeAnyMessage()
@@ -132,17 +121,17 @@ private:
     QTimer timer;
 };
 
-// A device object over a fresh amplifier, opened and loaded as at start-up, the loading box
-// gone and the transcript emptied.
-inline std::unique_ptr<I16O16Param> openLoaded(int outputs = 16)
+// The steps both families' fixtures share, for a device object of family `family` (0 the
+// 8-in/12-out family, 1 the 16-in/16-out family) on an amplifier already on the bus.
+
+// Opened and loaded as at start-up, the loading box gone and the transcript emptied.
+template <class Dev>
+std::unique_ptr<Dev> openLoadedDevice(int family)
 {
-    sim::Control::setDevInfoByte(sim::devinfo::Outputs, uint8_t(outputs));
-    std::unique_ptr<I16O16Param> dev(new I16O16Param);
-    DSPDevice::registerDevice(1, dev.get());
+    std::unique_ptr<Dev> dev(new Dev);
+    DSPDevice::registerDevice(family, dev.get());
     QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded);
-    if (!dev->isOpen())
-        return nullptr;
-    if (!waitUntil([&] { return loaded.count() == 1; }))
+    if (!dev->isOpen() || !waitUntil([&] { return loaded.count() == 1; }))
         return nullptr;
     if (!waitUntil([] { return MsgBox::messageDialog() == nullptr; }))
         return nullptr;
@@ -150,15 +139,15 @@ inline std::unique_ptr<I16O16Param> openLoaded(int outputs = 16)
     return dev;
 }
 
-// The same without the record load: the amplifier reports a device type the program does not
-// support, so after its device information nothing is loaded and the object keeps the record it
-// builds itself. Much quicker where a test only needs an open device and its channel counts.
-inline std::unique_ptr<I16O16Param> openUnloaded(int outputs = 16)
+// Opened without the record load: the amplifier reports a device type the program does not
+// support, so after its device information nothing more is asked and the object keeps the
+// record it builds itself. Much quicker where a test only needs an open device.
+template <class Dev>
+std::unique_ptr<Dev> openUnloadedDevice(int family)
 {
-    sim::Control::setDevInfoByte(sim::devinfo::Outputs, uint8_t(outputs));
     sim::Control::setDevInfoByte(sim::devinfo::DeviceType, 0);
-    std::unique_ptr<I16O16Param> dev(new I16O16Param);
-    DSPDevice::registerDevice(1, dev.get());
+    std::unique_ptr<Dev> dev(new Dev);
+    DSPDevice::registerDevice(family, dev.get());
     QSignalSpy info(dev.get(), &DSPDevice::devInfoLoaded);
     if (!dev->isOpen() || !waitUntil([&] { return info.count() == 1; }))
         return nullptr;
@@ -166,11 +155,12 @@ inline std::unique_ptr<I16O16Param> openUnloaded(int outputs = 16)
     return dev;
 }
 
-// An unloaded device that then takes the amplifier's record and tail as the load would hand
-// them over (the wire load itself is tested on its own): quick, with the amplifier's tail.
-inline std::unique_ptr<I16O16Param> openSynced(int outputs = 16)
+// Unloaded, then handed the amplifier's record and tail as the whole-record load would (the
+// wire load itself is tested on its own): quick, with the amplifier's tail.
+template <class Dev>
+std::unique_ptr<Dev> openSyncedDevice(int family)
 {
-    std::unique_ptr<I16O16Param> dev = openUnloaded(outputs);
+    std::unique_ptr<Dev> dev = openUnloadedDevice<Dev>(family);
     if (!dev)
         return nullptr;
     const sim::Bytes rec = sim::Control::record();
@@ -180,12 +170,34 @@ inline std::unique_ptr<I16O16Param> openSynced(int outputs = 16)
     return dev;
 }
 
-inline void tearDown(std::unique_ptr<I16O16Param> &dev)
+template <class Dev>
+void tearDownDevice(std::unique_ptr<Dev> &dev, int family)
 {
-    DSPDevice::registerDevice(1, nullptr);
+    DSPDevice::registerDevice(family, nullptr);
     DSPDevice::setCurrentDevice(nullptr);
     dev.reset();
     closeAnyMessage();
 }
+
+// A 16-in/16-out device object over a fresh amplifier reporting `outputs` output channels.
+inline std::unique_ptr<I16O16Param> openLoaded(int outputs = 16)
+{
+    sim::Control::setDevInfoByte(sim::devinfo::Outputs, uint8_t(outputs));
+    return openLoadedDevice<I16O16Param>(1);
+}
+
+inline std::unique_ptr<I16O16Param> openUnloaded(int outputs = 16)
+{
+    sim::Control::setDevInfoByte(sim::devinfo::Outputs, uint8_t(outputs));
+    return openUnloadedDevice<I16O16Param>(1);
+}
+
+inline std::unique_ptr<I16O16Param> openSynced(int outputs = 16)
+{
+    sim::Control::setDevInfoByte(sim::devinfo::Outputs, uint8_t(outputs));
+    return openSyncedDevice<I16O16Param>(1);
+}
+
+inline void tearDown(std::unique_ptr<I16O16Param> &dev) { tearDownDevice(dev, 1); }
 
 } // namespace fam

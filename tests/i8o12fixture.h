@@ -61,51 +61,15 @@ inline std::unique_ptr<I8O12Param> makeDevice()
 
 // Opened and loaded as at start-up (the whole record, or the tail and the default scene), the
 // loading box gone and the transcript emptied. The amplifier must already be present.
-inline std::unique_ptr<I8O12Param> openLoaded()
-{
-    std::unique_ptr<I8O12Param> dev = makeDevice();
-    QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded);
-    if (!dev->isOpen() || !waitUntil([&] { return loaded.count() == 1; }))
-        return nullptr;
-    if (!waitUntil([] { return MsgBox::messageDialog() == nullptr; }))
-        return nullptr;
-    sim::Control::clearTranscript();
-    return dev;
-}
+inline std::unique_ptr<I8O12Param> openLoaded() { return fam::openLoadedDevice<I8O12Param>(0); }
 
-// Opened without the record load: the amplifier reports a device type the program does not
-// support, so after its device information nothing more is asked.
-inline std::unique_ptr<I8O12Param> openUnloaded()
-{
-    sim::Control::setDevInfoByte(sim::devinfo::DeviceType, 0);
-    std::unique_ptr<I8O12Param> dev = makeDevice();
-    QSignalSpy info(dev.get(), &DSPDevice::devInfoLoaded);
-    if (!dev->isOpen() || !waitUntil([&] { return info.count() == 1; }))
-        return nullptr;
-    sim::Control::clearTranscript();
-    return dev;
-}
+// Opened without the record load: after its device information nothing more is asked.
+inline std::unique_ptr<I8O12Param> openUnloaded() { return fam::openUnloadedDevice<I8O12Param>(0); }
 
 // Unloaded, then handed the amplifier's record and tail as the whole-record load would.
-inline std::unique_ptr<I8O12Param> openSynced()
-{
-    std::unique_ptr<I8O12Param> dev = openUnloaded();
-    if (!dev)
-        return nullptr;
-    const sim::Bytes rec = sim::Control::record();
-    dev->onDataRecieved(CmdCode_DSP_GetAllParam, UCharBuffer(rec.begin(), rec.end()));
-    if (!std::equal(rec.begin(), rec.end(), dev->recordData()))
-        return nullptr;
-    return dev;
-}
+inline std::unique_ptr<I8O12Param> openSynced() { return fam::openSyncedDevice<I8O12Param>(0); }
 
-inline void tearDown(std::unique_ptr<I8O12Param> &dev)
-{
-    DSPDevice::registerDevice(0, nullptr);
-    DSPDevice::setCurrentDevice(nullptr);
-    dev.reset();
-    closeAnyMessage();
-}
+inline void tearDown(std::unique_ptr<I8O12Param> &dev) { fam::tearDownDevice(dev, 0); }
 
 // A scene unlike the initial one in every channel, with values the packed form can carry and
 // some it rounds: volumes, delays, phases, mixer levels, speaker types, every band.

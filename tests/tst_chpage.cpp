@@ -4,6 +4,7 @@
 #include "chnparasetpanel.h"
 #include "chnparasettitle.h"
 #include "chnphasebtn.h"
+#include "chselbutton.h"
 #include "linkmanger.h"
 #include "spinboxandslider.h"
 #include "combobox.h"
@@ -619,6 +620,84 @@ private slots:
         QCOMPARE(dm()->selectedChannelId(), selAfter);
     }
 
+    // Both channels of every pair differ in every column, so a line that shows its partner's
+    // value (or a column read for the wrong channel) cannot pass. Once bound to values already
+    // held, and once with the values arriving in a record load while the page is shown.
+    void rowLinesShowOwnChannel_data()
+    {
+        QTest::addColumn<bool>("loadWhileShown");
+        QTest::newRow("bound after the values") << false;
+        QTest::newRow("record loaded while shown") << true;
+    }
+    void rowLinesShowOwnChannel()
+    {
+        QFETCH(bool, loadWhileShown);
+        // The speaker ids in the order the boxes list them.
+        const QList<int> speakerOrder{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+                                      15, 16, 19, 20, 21, 22, 23, 24, 25, 26, 17, 18, 27, 28};
+        // Per channel c: every value unique to c or at least unlike its partner's.
+        auto volume = [](int c) { return -20.0 + c; };
+        auto soundOn = [](int c) { return (c + c / 2) % 2 == 0; };
+        auto phase = [](int c) { return (c + c / 4) % 2 ? 180.0 : 0.0; };
+        auto hpfFreq = [](int c) { return 100 + 10 * c; };
+        auto lpfFreq = [](int c) { return 5000 + 100 * c; };
+        auto hpfSlope = [](int c) { return 1 + c % 8; };
+        auto lpfSlope = [](int c) { return 8 - c % 8; };
+        auto speaker = [](int c) { return (5 * c) % 28 + 1; };
+        auto delayMs = [](int c) { return 0.25 + 0.5 * c; };
+        auto group = [](int c) { return QList<int>{-1, 2, 3, 4}.at((c / 2 + c % 2) % 4); };
+
+        QVector<int> links = noLinks();
+        for (int c = 0; c < 16; ++c)
+            links[c] = group(c);
+        ConfigManger::instance()->setChLinks(links);
+        QVERIFY(resetChannels());
+        std::unique_ptr<AllChnParaSetPanel> page;
+        if (loadWhileShown)
+            page = showPage();
+        for (int c = 0; c < 16; ++c) {
+            dm()->setChnVolume(c, volume(c), soundOn(c));
+            dm()->setChnPhase(c, phase(c));
+            dm()->setChnDelay(c, delayMs(c), false);
+            device()->setSpeakerType(c, speaker(c), 0);
+            device()->setEQParam(c, 31, hpfFreq(c), -3.0, 0.707107, hpfSlope(c), true);
+            device()->setEQParam(c, 32, lpfFreq(c), -3.0, 0.707107, lpfSlope(c), true);
+        }
+        QVERIFY(settle());
+        sim::Control::clearTranscript();
+        if (loadWhileShown)
+            QVERIFY(reloadDevice(16));
+        else
+            page = showPage();
+        QVERIFY(settle());
+        QCOMPARE(parameterPackets(), 0); // showing the values wrote none of them back
+
+        for (int n = 0; n < 8; ++n) {
+            const ChnParaSetPanel *row = page->rows().at(n);
+            for (int line = 0; line < 2; ++line) {
+                const int c = 2 * n + line;
+                auto name = [line](const char *field) { return QByteArray(line ? "s" : "f") + field; };
+                const QString where = QString("pair %1, channel %2").arg(n).arg(c);
+                QVERIFY2(qAbs(numberBox(child<SpinBoxAndSlider>(row, name("Vol")))->value() - volume(c)) < 1e-4,
+                         qPrintable(where));
+                QVERIFY2(child<ChSelButton>(row, name("SelBtn"))->enableState() == soundOn(c), qPrintable(where));
+                QVERIFY2(child<ChnPhaseBtn>(row, name("PhaseBtn"))->isChecked() == (phase(c) != 0.0), qPrintable(where));
+                QVERIFY2(child<QDoubleSpinBox>(row, name("HpfFreq"))->value() == hpfFreq(c), qPrintable(where));
+                QVERIFY2(child<QDoubleSpinBox>(row, name("LpfFreq"))->value() == lpfFreq(c), qPrintable(where));
+                QVERIFY2(slopeBox(row, line, 31)->currentIndex() == hpfSlope(c), qPrintable(where));
+                QVERIFY2(slopeBox(row, line, 32)->currentIndex() == lpfSlope(c), qPrintable(where));
+                QVERIFY2(child<ComboBox>(row, name("Speaker"))->currentIndex() == speakerOrder.indexOf(speaker(c)),
+                         qPrintable(where));
+                QVERIFY2(numberBox(child<SpinBoxAndSlider>(row, name("Delay")))->text()
+                             == QString::number(delayMs(c), 'f', 2),
+                         qPrintable(where));
+                QVERIFY2(child<LinkSettingPanel>(row, name("Link"))->linkGroup() == group(c), qPrintable(where));
+            }
+        }
+        page.reset();
+        QVERIFY(resetChannels());
+    }
+
     // The mute pass-on that no signal reaches: called without a sender it acts for the lower line
     // and so sets the upper channel, only while the pair is linked.
     void rowMutePassOn_data()
@@ -983,6 +1062,48 @@ private slots:
         const double moved = dm()->chnDelay(4) - 1.0;
         QVERIFY(qAbs(dm()->chnDelay(1) - (0.51 + moved)) < 1e-4);
         QVERIFY(qAbs(dm()->chnDelay(9) - (0.25 + moved)) < 1e-4);
+    }
+
+    // A group of three or more, on both lines of a row and on the last row: whichever member the
+    // user edits, every other member moves by the same change and channels outside stay.
+    void delaySpreadReachesEveryMember_data()
+    {
+        QTest::addColumn<QList<int>>("members");
+        QTest::addColumn<int>("source");
+        using L = QList<int>;
+        for (int source : {0, 7, 14, 15})
+            QTest::addRow("0, 7, 14, 15 from %d", source) << L{0, 7, 14, 15} << source;
+        for (int source : {2, 3, 11})
+            QTest::addRow("2, 3, 11 from %d", source) << L{2, 3, 11} << source;
+        QTest::newRow("odd channels from 1") << L{1, 3, 5, 7, 9, 11, 13, 15} << 1;
+    }
+    void delaySpreadReachesEveryMember()
+    {
+        QFETCH(QList<int>, members);
+        QFETCH(int, source);
+        QVector<int> links = noLinks();
+        for (int chn : members)
+            links[chn] = 4;
+        ConfigManger::instance()->setChLinks(links);
+        QVERIFY(resetChannels());
+        auto page = showPage();
+        sim::Control::clearTranscript();
+
+        const char *line = source % 2 ? "sDelay" : "fDelay";
+        typeInto(numberBox(child<SpinBoxAndSlider>(page->rows().at(source / 2), line)), "1.75");
+        QVERIFY(settle());
+
+        for (int chn = 0; chn < 16; ++chn) {
+            const double expected = members.contains(chn) ? 1.75 : 1.0;
+            QVERIFY2(qAbs(dm()->chnDelay(chn) - expected) < 1e-5,
+                     qPrintable(QString("channel %1 at %2 ms, expected %3").arg(chn).arg(dm()->chnDelay(chn)).arg(expected)));
+            const QString shown = numberBox(child<SpinBoxAndSlider>(page->rows().at(chn / 2), chn % 2 ? "sDelay" : "fDelay"))->text();
+            QCOMPARE(shown, QString::number(expected, 'f', 2));
+        }
+        const Received wire = receivedChnParam(2);
+        QCOMPARE(wire.channels(), members);
+        for (int chn : members)
+            QVERIFY2(wire.onlyValue(chn, 1.75), qPrintable(QString("channel %1").arg(chn)));
     }
 
     // Channel 3 leaves the blue group: stored at once, and its delay no longer moves channel 5.

@@ -15,6 +15,7 @@
 #include "simamp.h"
 #include "testfamily.h"
 #include "timescale.h"
+#include "wirewait.h"
 
 #include "datatransfer.h"
 #include <QPointer>
@@ -28,6 +29,7 @@
 namespace {
 
 constexpr int kWaitMs = 20000;
+constexpr int kRecordDelayMs = 500; // from the device information to the record load
 
 using sim::Bytes;
 
@@ -92,6 +94,8 @@ class TstDeviceCore : public QObject
     std::unique_ptr<TestFamily> dev;
     double scale = 0;
 
+    static bool sentAfterAll(TestFamily *d) { return wirewait::markerAnswered(d, kWaitMs); }
+
     TestFamily *open(int family = 1, const QList<int> &models = {})
     {
         dev.reset(new TestFamily(family, models));
@@ -107,7 +111,10 @@ class TstDeviceCore : public QObject
         TestFamily *d = open();
         if (!QTest::qWaitFor([d] { return d->isDevInfoLoaded(); }, kWaitMs))
             qWarning("no device information");
-        QTest::qWait(2 * TimeScale::scaled(500));
+        // Past the point where a supported device would start its record load, and every
+        // command queued until then answered.
+        if (!wirewait::timerPassed(TimeScale::scaled(kRecordDelayMs)) || !sentAfterAll(d))
+            qWarning("the device never went quiet");
         sim::Control::clearTranscript();
         d->replyCodes.clear();
         return d;
@@ -367,7 +374,8 @@ private slots:
         if (loadsRecord) {
             QTRY_COMPARE_WITH_TIMEOUT(d->record.size(), TestFamily::kRecordBytes16, kWaitMs);
         } else {
-            QTest::qWait(4 * TimeScale::scaled(500));
+            QVERIFY(wirewait::timerPassed(TimeScale::scaled(kRecordDelayMs)));
+            QVERIFY(sentAfterAll(d));
             QCOMPARE(d->recordRequests, 0);
             QVERIFY(sim::Control::received(CmdCode_DSP_GetAllParam).empty());
         }
@@ -383,7 +391,7 @@ private slots:
         ConfigManger::instance()->setDiagnosticMode(false); // off: nothing
         d->close();
         ConfigManger::instance()->setDiagnosticMode(true); // closed: nothing
-        QTest::qWait(4 * TimeScale::scaled(500));
+        QVERIFY(wirewait::timerPassed(TimeScale::scaled(kRecordDelayMs)));
         QCOMPARE(d->recordRequests, 1);
     }
 
@@ -408,8 +416,8 @@ private slots:
         d->setBusy(busy);
         d->setUpgrading(upgrading);
         QVERIFY(QMetaObject::invokeMethod(d, slot.toLatin1().constData()));
-        QTest::qWait(50);
-        QCOMPARE(sim::Control::received().empty(), !sends);
+        QVERIFY(sentAfterAll(d));
+        QCOMPARE(wirewait::sentBesidesMarkers().isEmpty(), !sends);
     }
 
     // ---- replies ------------------------------------------------------------------------------
@@ -570,7 +578,7 @@ private slots:
         d->setSceneName(10, QStringLiteral("Nope"));
         QCOMPARE(d->queuedCommands(), 0);
         QCOMPARE(d->sceneNames(), before);
-        QTest::qWait(20);
+        QVERIFY(sentAfterAll(d));
         QVERIFY(sim::Control::received(CmdCode_DSP_SetSceneName).empty());
     }
 
@@ -791,8 +799,10 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(d, "connectDevice", Qt::DirectConnection));
         QVERIFY(d->isOpen());
         QVERIFY(!d->devInfoTimerActive());
-        QTest::qWait(3 * TimeScale::scaled(1000));
-        QVERIFY(sim::Control::received().empty());
+        // Past the device-information delay an idle open would wait.
+        QVERIFY(wirewait::timerPassed(TimeScale::scaled(1000)));
+        QVERIFY(sentAfterAll(d));
+        QVERIFY(wirewait::sentBesidesMarkers().isEmpty());
     }
 
     void upgradeTimeout()

@@ -11,6 +11,7 @@
 #include "msgbox.h"
 #include "simamp.h"
 #include "sysmanager.h"
+#include "wirewait.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -22,31 +23,7 @@ constexpr int kWaitMs = 30000;
 int g_quits = 0;
 void countQuit() { ++g_quits; }
 
-bool settled()
-{
-    for (int family = 0; family < 2; ++family) {
-        const DSPDevice *dev = DSPDevice::device(family);
-        if (dev && dev->queuedCommands() != 0)
-            return false;
-    }
-    return !DSPDevice::isDraining();
-}
-
-// Nothing queued and no packet for a while: the reads a reload or a mode switch starts are over.
-bool wireQuiet()
-{
-    QElapsedTimer t;
-    t.start();
-    size_t seen = sim::Control::transcript().size();
-    int quietPolls = 0;
-    while (quietPolls < 15 && t.elapsed() < kWaitMs) {
-        QTest::qWait(20);
-        const size_t now = sim::Control::transcript().size();
-        quietPolls = now == seen && settled() ? quietPolls + 1 : 0;
-        seen = now;
-    }
-    return quietPolls >= 15;
-}
+bool wireQuiet() { return wirewait::quiet(false, kWaitMs); }
 
 } // namespace
 

@@ -581,28 +581,6 @@ private slots:
             QCOMPARE(offsets[i], quint32(10 * i));
     }
 
-    void loadReplyOfWrongLength()
-    {
-        openLoaded();
-        QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded);
-        const QByteArray before(reinterpret_cast<const char *>(dev->recordData()), L.totalBytes());
-        dev->onDataRecieved(CmdCode_DSP_GetAllParam, UCharBuffer(16552, 0x55));
-        dev->onDataRecieved(CmdCode_DSP_GetAllParam, UCharBuffer(16560, 0x55));
-        QCOMPARE(loaded.count(), 0);
-        QVERIFY(QByteArray(reinterpret_cast<const char *>(dev->recordData()), L.totalBytes()) == before);
-    }
-
-    void loadNeedsOpenDevice()
-    {
-        openLoaded();
-        sim::Control::clearTranscript();
-        sim::Control::unplug();
-        QTRY_VERIFY_WITH_TIMEOUT(!dev->isOpen(), kWaitMs);
-        dev->requestDspConfigs();
-        QTest::qWait(50);
-        QCOMPARE(int(sim::Control::received(CmdCode_DSP_GetAllParam).size()), 0);
-    }
-
     // The amplifier goes away half-way through the record: the request ends, no waiter stays and
     // the progress box can still be closed.
     void unplugDuringLoad()
@@ -621,51 +599,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!MsgBox::messageDialog(), kWaitMs);
         QTest::qWait(100);
         QVERIFY(!MsgBox::messageDialog());
-    }
-
-    void progressTexts_data()
-    {
-        QTest::addColumn<quint32>("cmd");
-        QTest::addColumn<int>("cur");
-        QTest::addColumn<int>("total");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("closesLater");
-        QTest::newRow("loading") << quint32(CmdCode_DSP_GetAllParam) << 2000 << 4139 << "Loading ... 48%" << false;
-        QTest::newRow("loading, last chunk") << quint32(CmdCode_DSP_GetAllParam) << 4139 << 4139 << "Loading ... 100%"
-                                             << true;
-        QTest::newRow("reading") << quint32(CmdCode_DSP_ReadScene) << 10 << 4113 << "Reading ... 0%" << false;
-        QTest::newRow("reading, past the end") << quint32(CmdCode_DSP_ReadScene) << 4120 << 4113 << "Reading ... 100%"
-                                               << true;
-        QTest::newRow("writing") << quint32(CmdCode_DSP_WriteScene) << 4113 << 4113 << "Writing ... 100%" << true;
-        QTest::newRow("sending app") << quint32(CmdCode_AMP_SendApp) << 8 << 80 << "Sending app ... 10%" << false;
-        QTest::newRow("sending remote app") << quint32(CmdCode_AMP_RemoteSendApp) << 40 << 80
-                                            << "Sending Remote app ... 50%" << false;
-        QTest::newRow("scene names") << quint32(CmdCode_DSP_GetSceneNames) << 80 << 80 << QString() << false;
-    }
-    void progressTexts()
-    {
-        QFETCH(quint32, cmd);
-        QFETCH(int, cur);
-        QFETCH(int, total);
-        QFETCH(QString, text);
-        QFETCH(bool, closesLater);
-        sim::Control::setPresent(0);
-        dev.reset(new I16O16Param);
-        QSignalSpy progress(dev.get(), &DSPDevice::processChanged);
-        dev->onProgressChanged(CmdCode(cmd), cur, total);
-        if (text.isEmpty()) {
-            QVERIFY(!MsgBox::messageDialog());
-            return;
-        }
-        QVERIFY(MsgBox::messageDialog());
-        QCOMPARE(ModalDialog::textOf(MsgBox::messageDialog()), text);
-        QCOMPARE(progress.count(), cmd == CmdCode_DSP_GetAllParam ? 1 : 0);
-        if (closesLater)
-            QTRY_VERIFY_WITH_TIMEOUT(!MsgBox::messageDialog(), kWaitMs);
-        else {
-            QTest::qWait(50);
-            QVERIFY(MsgBox::messageDialog());
-        }
     }
 
     // Texts of the shared family code are translated in the family's own context.

@@ -2,6 +2,7 @@
 
 #include "deadline.h"
 #include "wire.h"
+#include "wirewait.h"
 
 #include "datatransfer.h"
 #include "i8o12fixture.h"
@@ -18,6 +19,8 @@
 // tst_i8o12scenes, the factory reset and the upgrades in tst_i8o12upgrade.
 
 using namespace fam8;
+
+constexpr int kSceneReadDelayMs = 100; // from a new tail to the default scene's read
 
 namespace {
 
@@ -50,11 +53,13 @@ std::vector<sim::TranscriptEntry> sentCommands()
     return out;
 }
 
-// Host commands with consecutive repeats (the chunks of one transfer) collapsed.
+// Host commands with consecutive repeats (the chunks of one transfer) collapsed, markers left out.
 QVector<quint32> commandSequence()
 {
     QVector<quint32> out;
     for (const auto &e : sim::Control::received()) {
+        if (wirewait::isMarker(e))
+            continue;
         if (out.isEmpty() || out.last() != e.cmd())
             out << e.cmd();
     }
@@ -514,12 +519,16 @@ private slots:
         QVERIFY(waitUntil([&] { return sim::Control::received(CmdCode_DSP_GetGlobalParam).size() == 3; }));
         if (sceneRead) {
             QVERIFY(waitUntil([&] { return loaded.count() == 1; }));
-            QTest::qWait(TimeScale::scaled(1000));
+            // No second read: past its 100 ms after the tail, and all queued since answered.
+            QVERIFY(wirewait::timerPassed(TimeScale::scaled(kSceneReadDelayMs)));
+            QVERIFY(wirewait::markerAnswered(dev.get()));
             QCOMPARE(loaded.count(), 1);
         } else {
-            // The read would follow 100 ms after the tail; give it ten times that.
-            QTest::qWait(TimeScale::scaled(1000) + 200);
+            // The read would follow 100 ms after the tail and go out before the marker.
+            QVERIFY(wirewait::timerPassed(TimeScale::scaled(kSceneReadDelayMs)));
+            QVERIFY(wirewait::markerAnswered(dev.get()));
             QCOMPARE(loaded.count(), 0);
+            QCOMPARE(wire::countOf(CmdCode_DSP_SelectSceneRead), 0);
         }
         QCOMPARE(info.count(), 1);
 
@@ -578,71 +587,10 @@ private slots:
         UCharBuffer reply(size, 0x41);
         qToLittleEndian<quint32>(0x6800a201u, reply.data() + 88);
         dev->onDataRecieved(CmdCode_DSP_GetGlobalParam, reply);
-        QTest::qWait(TimeScale::scaled(1000) + 100);
+        QVERIFY(wirewait::timerPassed(TimeScale::scaled(kSceneReadDelayMs)));
+        QVERIFY(wirewait::markerAnswered(dev.get()));
         QCOMPARE(recordOf(dev->recordData(), L8.totalBytes()), before);
-        QCOMPARE(int(sim::Control::received().size()), 0);
-    }
-
-    void wholeReplyOfWrongLength()
-    {
-        present(0x0101);
-        dev = openUnloaded();
-        QVERIFY(dev);
-        QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded);
-        const QByteArray before = recordOf(dev->recordData(), L8.totalBytes());
-        dev->onDataRecieved(CmdCode_DSP_GetAllParam, UCharBuffer(12000, 0x55));
-        dev->onDataRecieved(CmdCode_DSP_GetAllParam, UCharBuffer(12008, 0x55));
-        QCOMPARE(loaded.count(), 0);
-        QCOMPARE(recordOf(dev->recordData(), L8.totalBytes()), before);
-    }
-
-    void progressTexts_data()
-    {
-        QTest::addColumn<quint32>("cmd");
-        QTest::addColumn<int>("cur");
-        QTest::addColumn<int>("total");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("closesLater");
-        QTest::newRow("loading") << quint32(CmdCode_DSP_GetAllParam) << 1500 << 3001 << "Loading ... 49%" << false;
-        QTest::newRow("loading, last chunk") << quint32(CmdCode_DSP_GetAllParam) << 3001 << 3001
-                                             << "Loading ... 100%" << true;
-        QTest::newRow("reading a scene") << quint32(CmdCode_DSP_ReadScene) << 1585 << 1585 << "Reading ... 100%"
-                                         << true;
-        QTest::newRow("writing a scene") << quint32(CmdCode_DSP_WriteScene) << 100 << 2977 << "Writing ... 3%"
-                                         << false;
-        QTest::newRow("reading a part") << quint32(CmdCode_DSP_ReadScenePart) << 250 << 499 << "Reading ... 8%"
-                                        << false;
-        QTest::newRow("reading a part, last chunk") << quint32(CmdCode_DSP_ReadScenePart) << 499 << 499
-                                                    << "Reading ... 17%" << false;
-        QTest::newRow("writing a part") << quint32(CmdCode_DSP_WriteScenePart) << 266 << 266 << "Write ... 17%"
-                                        << false;
-        QTest::newRow("sending app") << quint32(CmdCode_AMP_SendApp) << 8 << 80 << "Sending app ... 10%" << false;
-        QTest::newRow("the tail") << quint32(CmdCode_DSP_GetGlobalParam) << 24 << 24 << QString() << false;
-    }
-    void progressTexts()
-    {
-        QFETCH(quint32, cmd);
-        QFETCH(int, cur);
-        QFETCH(int, total);
-        QFETCH(QString, text);
-        QFETCH(bool, closesLater);
-        sim::Control::setPresent(0);
-        dev = makeDevice();
-        QSignalSpy progress(dev.get(), &DSPDevice::processChanged);
-        dev->onProgressChanged(CmdCode(cmd), cur, total);
-        if (text.isEmpty()) {
-            QVERIFY(!MsgBox::messageDialog());
-            return;
-        }
-        QVERIFY(MsgBox::messageDialog());
-        QCOMPARE(ModalDialog::textOf(MsgBox::messageDialog()), text);
-        QCOMPARE(progress.count(), cmd == CmdCode_DSP_GetAllParam ? 1 : 0);
-        if (closesLater) {
-            QTRY_VERIFY_WITH_TIMEOUT(!MsgBox::messageDialog(), kWaitMs);
-        } else {
-            QTest::qWait(50);
-            QVERIFY(MsgBox::messageDialog());
-        }
+        QVERIFY(wirewait::sentBesidesMarkers().isEmpty());
     }
 
     // The family's texts, shared ones included, are translated in its own context.

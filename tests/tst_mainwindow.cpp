@@ -12,6 +12,7 @@
 #include "newkeycontrol.h"
 #include "simamp.h"
 #include "sysmanager.h"
+#include "wirewait.h"
 
 #include <QAction>
 #include <QLabel>
@@ -55,33 +56,8 @@ protected:
     }
 };
 
-bool settled();
-
-// Nothing queued and no packet for a while: the reads a reload or a mode switch starts are over.
-bool wireQuiet()
-{
-    QElapsedTimer t;
-    t.start();
-    size_t seen = sim::Control::transcript().size();
-    int quietPolls = 0;
-    while (quietPolls < 15 && t.elapsed() < kWaitMs) {
-        QTest::qWait(20);
-        const size_t now = sim::Control::transcript().size();
-        quietPolls = now == seen && settled() ? quietPolls + 1 : 0;
-        seen = now;
-    }
-    return quietPolls >= 15;
-}
-
-bool settled()
-{
-    for (int family = 0; family < 2; ++family) {
-        const DSPDevice *dev = DSPDevice::device(family);
-        if (dev && dev->queuedCommands() != 0)
-            return false;
-    }
-    return !DSPDevice::isDraining();
-}
+bool settled() { return wirewait::ioIdle(); }
+bool wireQuiet() { return wirewait::quiet(false, kWaitMs); }
 
 QLabel *statusLabel(MainWindow *w)
 {

@@ -2,6 +2,7 @@
 
 #include "deadline.h"
 #include "wire.h"
+#include "wirewait.h"
 
 #include "datatransfer.h"
 #include "dialog.h"
@@ -26,7 +27,7 @@ using wire::countOf;
 
 namespace {
 
-constexpr int kSettleMs = 60; // long enough for a few round trips and several 50 ms polls
+constexpr int kMicPollMs = 50; // the microphone poll, not scaled
 
 using Action = std::function<void(DSPDevice *)>;
 using Words = QVector<quint32>;
@@ -91,9 +92,15 @@ QStringList messageTexts()
     return texts;
 }
 
-void settle(int ms = kSettleMs)
+// Everything queued so far has been answered: a harmless edit queued behind it came back. A
+// closed device can queue nothing, so there the queue empty and the wire idle is the end.
+[[nodiscard]] bool settle(DSPDevice *d)
 {
-    QTest::qWait(ms);
+    if (!d->isOpen()) {
+        QCoreApplication::processEvents();
+        return d->queuedCommands() == 0 && !DSPDevice::isDraining();
+    }
+    return wirewait::markerAnswered(d);
 }
 
 // The test family with the core's measurement state in reach, and without the load schedule
@@ -377,7 +384,7 @@ void TestMeasure::settersOnClosedDevice()
     QCOMPARE(dev->queuedCommands(), 0);
     QCOMPARE(blockOf(dev), withWords(::initialBlock(), {{3, 0.5f}, {1, 1.0f}, {10, 50.0f}}));
     QVERIFY(dev->isSubEnabled());
-    settle();
+    QVERIFY(settle(dev));
     QCOMPARE(countOf(0), 0);
 }
 
@@ -430,7 +437,7 @@ void TestMeasure::subInfoReplies()
         // Chunks of 10 words: the read's length shows in the number of requests.
         QCOMPARE(countOf(CmdCode_DSP_GetSubInfo), (followUpBytes + 39) / 40);
     }
-    settle();
+    QVERIFY(settle(dev));
     QCOMPARE(dev->replyCount(CmdCode_DSP_GetSubInfo), (familyCalled ? 1 : 0) + (followUpBytes > 0 ? 1 : 0));
     QCOMPARE(countOf(CmdCode_DSP_GetSubInfo), (followUpBytes + 39) / 40);
     QCOMPARE(mix.count(), loaded ? 1 : 0);
@@ -496,7 +503,7 @@ void TestMeasure::subInfoReadsRefused()
     if (state == 2)
         dev->close();
     action(dev);
-    settle();
+    QVERIFY(settle(dev));
     QCOMPARE(countOf(CmdCode_DSP_GetSubInfo), 0);
     QVERIFY(!dev->transfer()->isPending(CmdCode_DSP_GetSubInfo));
 }
@@ -541,9 +548,10 @@ void TestMeasure::micPoll()
 
     dev->stopReadMicAmps();
     QVERIFY(!dev->micPolling());
-    settle(); // let a reply on its way arrive
+    QVERIFY(settle(dev)); // a request on its way is answered
     const int after = countOf(CmdCode_PARAM_GetMicAmps);
-    settle(3 * 50);
+    QVERIFY(wirewait::timerPassed(kMicPollMs)); // a poll still due would have fired
+    QVERIFY(settle(dev));
     QCOMPARE(countOf(CmdCode_PARAM_GetMicAmps), after);
 }
 
@@ -581,7 +589,7 @@ void TestMeasure::micPollSuppressed()
         QCOMPARE(countOf(CmdCode_PARAM_GetMicAmps), 1);
         return;
     }
-    settle();
+    QVERIFY(settle(dev));
     QCOMPARE(countOf(CmdCode_PARAM_GetMicAmps), 0);
 }
 

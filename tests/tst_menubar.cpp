@@ -23,6 +23,7 @@
 #include "timescale.h"
 #include "udevmonitor.h"
 #include "validrecord.h"
+#include "wirewait.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -46,31 +47,8 @@ constexpr int kWaitMs = 20000;
 constexpr int kRecordBytes = 16452;
 constexpr int kFileBytes = 24 + kRecordBytes;
 
-bool settled()
-{
-    for (int family = 0; family < 2; ++family) {
-        const DSPDevice *dev = DSPDevice::device(family);
-        if (dev && (dev->queuedCommands() != 0 || dev->isBusy()))
-            return false;
-    }
-    return !DSPDevice::isDraining();
-}
-
-// Nothing queued and no packet for a while: reloads and their follow-up reads are over.
-bool wireQuiet()
-{
-    QElapsedTimer t;
-    t.start();
-    size_t seen = sim::Control::transcript().size();
-    int quietPolls = 0;
-    while (quietPolls < 15 && t.elapsed() < kWaitMs) {
-        QTest::qWait(20);
-        const size_t now = sim::Control::transcript().size();
-        quietPolls = now == seen && settled() ? quietPolls + 1 : 0;
-        seen = now;
-    }
-    return quietPolls >= 15;
-}
+// A family inside a long flow counts as not quiet.
+bool wireQuiet() { return wirewait::quiet(true, kWaitMs); }
 
 // Every text the shared message box showed while it lives, in order.
 class MessageLog : public QObject

@@ -104,8 +104,9 @@ class TstScenePanel : public QObject
         DSPDevice::setCurrentDevice(nullptr);
         dev.reset();
         // The I/O thread lets go of the handle on its own time; the next device may open only then.
-        fam::waitUntil([] { return sim::Control::openHandles() == 0; }, 5000);
+        const bool released = fam::waitUntil([] { return sim::Control::openHandles() == 0; }, 5000);
         fam::closeAnyMessage();
+        QVERIFY2(released, "the I/O thread kept the handle");
     }
 
     // An amplifier of `pid` (0: none on the bus) with the given stored scenes, default scene and

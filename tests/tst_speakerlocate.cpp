@@ -62,7 +62,8 @@ class TstSpeakerLocate : public QObject
         DSPDevice::registerDevice(1, nullptr);
         DSPDevice::setCurrentDevice(nullptr);
         dev.reset();
-        fam::waitUntil([] { return sim::Control::openHandles() == 0; }, 5000);
+        if (!fam::waitUntil([] { return sim::Control::openHandles() == 0; }, 5000))
+            return false; // the I/O thread kept the handle
         sim::Control::reset();
         sim::Control::setDevInfoByte(sim::devinfo::Outputs, uint8_t(outputs));
         sim::Control::setDevInfoByte(sim::devinfo::DeviceType, 0);

@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "wirewait.h"
 
 #include "datamanager.h"
 #include "delayunitconver.h"
@@ -332,8 +333,8 @@ private slots:
             refresh(c.get());
         c->setValue(mode == 0 ? float(model->chnVolume(kChn)) : float(model->chnDelay(kChn) * unitFactor(unit)));
         QVERIFY(settle());
-        QTest::qWait(20);
-        QVERIFY(sim::Control::received().empty());
+        QVERIFY(wirewait::markerAnswered(device())); // queued behind anything the control sent
+        QVERIFY(wirewait::sentBesidesMarkers().isEmpty());
         QCOMPARE(changed.count(), 0);
         QCOMPARE(spinOf(c.get())->value(), shown);
         QCOMPARE(sliderOf(c.get())->value(), sliderPos);
@@ -373,7 +374,8 @@ private slots:
         c->setValue(std::numeric_limits<float>::infinity());
         QCOMPARE(spinOf(c.get())->value(), 6.0);
         QVERIFY(settle());
-        QVERIFY(sim::Control::received().empty());
+        QVERIFY(wirewait::markerAnswered(device())); // queued behind anything the control sent
+        QVERIFY(wirewait::sentBesidesMarkers().isEmpty());
     }
 
     // Without a channel, or without a mode, input moves the display and nothing else.
@@ -402,9 +404,9 @@ private slots:
         typeInto(spinOf(c.get()), "3");
         c->addValue(1.0f);
         QVERIFY(settle());
-        QTest::qWait(20);
+        QVERIFY(wirewait::markerAnswered(device())); // queued behind anything the control sent
         QCOMPARE(changed.count(), 0);
-        QVERIFY(sim::Control::received().empty());
+        QVERIFY(wirewait::sentBesidesMarkers().isEmpty());
         QCOMPARE(model->chnVolume(kChn), -10.0);
         QCOMPARE(model->chnDelay(kChn), 1.0);
     }
@@ -455,7 +457,8 @@ private slots:
         QCOMPARE(spin->value(), shown);
         QCOMPARE(slider->value(), sliderPos);
         QVERIFY(settle());
-        QVERIFY(sim::Control::received().empty());
+        QVERIFY(wirewait::markerAnswered(device())); // queued behind anything the control sent
+        QVERIFY(wirewait::sentBesidesMarkers().isEmpty());
         QCOMPARE(changed.count(), 0);
         QCOMPARE(float(model->chnDelay(kChn)), 1.3f);
     }

@@ -13,6 +13,7 @@
 #include "modaldialog.h"
 #include "modelfixture.h"
 #include "testmain.h"
+#include "wirewait.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -52,12 +53,13 @@ float subInfoFloat(int word)
     return wordAsFloat(w);
 }
 
-// Host packets after the transcript was cleared, once everything queued is answered.
+// Host packets after the transcript was cleared, once everything queued before a marker is
+// answered; -1 when the marker never came back.
 int sentSinceClear()
 {
-    settle();
-    QTest::qWait(20);
-    return int(sim::Control::received().size());
+    if (!settle() || !wirewait::markerAnswered(device()))
+        return -1;
+    return wirewait::sentBesidesMarkers().size();
 }
 
 template<typename T>
