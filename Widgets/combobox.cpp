@@ -1,6 +1,7 @@
 #include "combobox.h"
 
 #include <QAbstractItemView>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 ComboBox::ComboBox(QWidget *parent)
@@ -21,6 +22,16 @@ void ComboBox::applyFont(const QFont &font)
     view()->setFont(font);
     lineEdit()->setFont(font);
     setFont(font);
+}
+
+void ComboBox::showPopup()
+{
+    QAbstractItemView *list = view();
+    int width = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+    if (count() > maxVisibleItems())
+        width += list->verticalScrollBar()->sizeHint().width();
+    list->setMinimumWidth(width);
+    QComboBox::showPopup();
 }
 
 void ComboBox::lineEditReleased()
