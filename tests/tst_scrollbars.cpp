@@ -149,6 +149,31 @@ private slots:
                                           : QPoint(handle.left(), handle.center().y());
         QVERIFY(near(image.pixel(endMiddle), kHandle));
     }
+
+    // Where the router grid's two bars meet, nothing is drawn either.
+    void routerCorner()
+    {
+        QScrollArea *grid = nullptr;
+        for (QScrollArea *area : RouterPanel::instance()->findChildren<QScrollArea *>()) {
+            if (area->verticalScrollBar()->isVisible() && area->horizontalScrollBar()->isVisible())
+                grid = area;
+        }
+        QVERIFY(grid);
+        QWidget *window = grid->window();
+        const QScrollBar *v = grid->verticalScrollBar();
+        const QScrollBar *h = grid->horizontalScrollBar();
+        QRect corner(QPoint(v->mapTo(window, QPoint()).x(), h->mapTo(window, QPoint()).y()),
+                           QSize(v->width(), h->height()));
+        QVERIFY(!corner.isEmpty());
+        // The corner shows the panel's own grey, as the bars' transparent tracks beside it do.
+        const QImage image = window->grab().toImage();
+        corner &= image.rect();
+        const QRgb track = image.pixel(corner.left() - 1, corner.top());
+        for (int y = corner.top(); y <= corner.bottom(); ++y) {
+            for (int x = corner.left(); x <= corner.right(); ++x)
+                QVERIFY2(image.pixel(x, y) == track, qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
+        }
+    }
 };
 
 DSP_TEST_MAIN(TstScrollBars)
