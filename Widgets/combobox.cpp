@@ -28,7 +28,8 @@ void ComboBox::showPopup()
 {
     QAbstractItemView *list = view();
     int width = list->sizeHintForColumn(0) + 2 * list->frameWidth();
-    if (count() > maxVisibleItems())
+    // A list shown as a popup scrolls by arrows at its ends instead of a bar.
+    if (count() > maxVisibleItems() && list->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
         width += list->verticalScrollBar()->sizeHint().width();
     list->setMinimumWidth(width);
     QComboBox::showPopup();
