@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QVector>
 
 #include <algorithm>
 
@@ -15,7 +17,47 @@ const char *const kColumnClasses[] = {"QPushButton", "ComboBox", "QToolButton"};
 
 NewKeyControl *g_instance = nullptr;
 
-QPoint topLeftOnScreen(QWidget *w) { return w->mapToGlobal(QPoint(0, 0)); }
+// The innermost scroll area whose content holds `w`.
+QScrollArea *enclosingArea(QWidget *w)
+{
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(p);
+        if (area && area->widget() && area->widget()->isAncestorOf(w))
+            return area;
+    }
+    return nullptr;
+}
+
+// Where a control stands for reading, outermost first: the screen position of the control or of
+// the scroll area around it, then its place in each area's content. Content scrolled out of
+// sight thus neither mixes with the controls below the area nor depends on the scroll position.
+QVector<QPoint> readingPlace(QWidget *w)
+{
+    QVector<QPoint> place;
+    QWidget *inner = w;
+    for (QScrollArea *area = enclosingArea(w); area; area = enclosingArea(area)) {
+        place.prepend(inner->mapTo(area->widget(), QPoint(0, 0)));
+        inner = area;
+    }
+    place.prepend(inner->mapToGlobal(QPoint(0, 0)));
+    return place;
+}
+
+bool placeLess(QWidget *a, QWidget *b, bool (*less)(const QPoint &, const QPoint &))
+{
+    const QVector<QPoint> pa = readingPlace(a);
+    const QVector<QPoint> pb = readingPlace(b);
+    for (int i = 0; i < pa.size() && i < pb.size(); ++i) {
+        if (less(pa.at(i), pb.at(i)))
+            return true;
+        if (less(pb.at(i), pa.at(i)))
+            return false;
+    }
+    return pa.size() < pb.size();
+}
+
+bool pointRowLess(const QPoint &a, const QPoint &b) { return a.y() < b.y() || (a.y() == b.y() && a.x() < b.x()); }
+bool pointColumnLess(const QPoint &a, const QPoint &b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); }
 
 // The widget's class as its meta-object names it: subclasses with their own name are not listed.
 QString className(const QObject *obj) { return QString::fromLatin1(obj->metaObject()->className()); }
@@ -59,13 +101,23 @@ NewKeyControl::NewKeyControl(QObject *parent)
         if (columnMap.contains(name))
             columnMap[name].append(w);
     }
+}
+
+void NewKeyControl::sortLists()
+{
+    // A shown window applies its layouts from posted events once the event loop runs; the
+    // positions are only final after them.
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const auto sortBy = [](QMap<QString, WidgetList> &map, bool (*less)(QWidget *, QWidget *)) {
-        for (WidgetList &list : map)
+        for (WidgetList &list : map) {
+            list.removeAll(QPointer<QWidget>());
             std::sort(list.begin(), list.end(),
                       [less](const QPointer<QWidget> &a, const QPointer<QWidget> &b) { return less(a, b); });
+        }
     };
     sortBy(rowMap, &NewKeyControl::rowLessThan);
     sortBy(columnMap, &NewKeyControl::columnLessThan);
+    sorted = true;
 }
 
 NewKeyControl::~NewKeyControl()
@@ -83,19 +135,9 @@ NewKeyControl *NewKeyControl::createInstance(QObject *parent)
 
 NewKeyControl *NewKeyControl::instance() { return g_instance; }
 
-bool NewKeyControl::rowLessThan(QWidget *a, QWidget *b)
-{
-    const QPoint pa = topLeftOnScreen(a);
-    const QPoint pb = topLeftOnScreen(b);
-    return pa.y() < pb.y() || (pa.y() == pb.y() && pa.x() < pb.x());
-}
+bool NewKeyControl::rowLessThan(QWidget *a, QWidget *b) { return placeLess(a, b, &pointRowLess); }
 
-bool NewKeyControl::columnLessThan(QWidget *a, QWidget *b)
-{
-    const QPoint pa = topLeftOnScreen(a);
-    const QPoint pb = topLeftOnScreen(b);
-    return pa.x() < pb.x() || (pa.x() == pb.x() && pa.y() < pb.y());
-}
+bool NewKeyControl::columnLessThan(QWidget *a, QWidget *b) { return placeLess(a, b, &pointColumnLess); }
 
 bool NewKeyControl::eventFilter(QObject *obj, QEvent *event)
 {
@@ -116,6 +158,8 @@ bool NewKeyControl::processkey(QWidget *w, int key)
         map = &columnMap;
     if (!map || !w)
         return false;
+    if (!sorted)
+        sortLists();
     const QString name = className(w);
     const auto found = map->constFind(name);
     if (found == map->constEnd())
@@ -133,6 +177,9 @@ bool NewKeyControl::processkey(QWidget *w, int key)
         if (!next || !next->isVisible() || !next->isEnabled())
             continue;
         next->setFocus(Qt::OtherFocusReason);
+        // Inner areas first, so each outer one scrolls to where the inner one left the control.
+        for (QScrollArea *area = enclosingArea(next); area; area = enclosingArea(area))
+            area->ensureWidgetVisible(next);
         if (auto *box = qobject_cast<DoubleSpinBox *>(next))
             box->moveCursorToEnd();
         return true;

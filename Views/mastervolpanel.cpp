@@ -114,7 +114,7 @@ void MasterVolPanel::resizeContents()
     ui->title->setFont(titleFont);
     QFont spinFont = SysManager::appFont;
     spinFont.setPixelSize(SysManager::sf(12));
-    ui->volSpin->setFont(spinFont);
+    ui->volSpin->applyFont(spinFont);
     ui->title->setFixedHeight(int(18 * ry));
     ui->muteBtn->setFixedHeight(int(18 * ry));
     ui->volSpin->setFixedHeight(int(18 * ry));

@@ -118,9 +118,10 @@ void NoiseSetView::resizeContents()
     QFont font = SysManager::appFont;
     font.setPixelSize(SysManager::sf(14));
     for (QWidget *w : {static_cast<QWidget *>(ui->switch_lb), static_cast<QWidget *>(ui->level_lb),
-                       static_cast<QWidget *>(ui->attack_lb), static_cast<QWidget *>(ui->level_spin),
-                       static_cast<QWidget *>(ui->attack_spin), static_cast<QWidget *>(ui->switch_btn)})
+                       static_cast<QWidget *>(ui->attack_lb), static_cast<QWidget *>(ui->switch_btn)})
         w->setFont(font);
+    ui->level_spin->applyFont(font);
+    ui->attack_spin->applyFont(font);
     const QSize size(SysManager::sx(105), SysManager::sy(35));
     ui->level_spin->setFixedSize(size);
     ui->attack_spin->setFixedSize(size);

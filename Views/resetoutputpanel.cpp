@@ -130,8 +130,8 @@ void ResetOutputPanel::resizeContents()
     ui->hp_type_label->setFont(labelFont);
     QFont listFont = SysManager::appFont;
     listFont.setPixelSize(SysManager::sf(10));
-    for (QComboBox *box : {static_cast<QComboBox *>(ui->lp_type_combobox), static_cast<QComboBox *>(ui->hp_type_combobox)}) {
-        box->setFont(listFont);
+    for (ComboBox *box : {ui->lp_type_combobox, ui->hp_type_combobox}) {
+        box->applyFont(listFont);
         box->setFixedHeight(SysManager::sy(30));
     }
 }

@@ -175,9 +175,9 @@ void SubMixPanel::resizeContents()
 {
     QFont font = SysManager::appFont;
     font.setPixelSize(SysManager::sf(12));
-    for (QComboBox *box : {static_cast<QComboBox *>(ui->subSrc), static_cast<QComboBox *>(ui->subGain)}) {
+    for (ComboBox *box : {ui->subSrc, ui->subGain}) {
         box->setFixedSize(SysManager::sx(80), SysManager::sy(28));
-        box->setFont(font);
+        box->applyFont(font);
     }
     ui->horizontalLayout->setContentsMargins(0, SysManager::sy(3), 0, SysManager::sy(20));
 }

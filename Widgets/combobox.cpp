@@ -3,6 +3,7 @@
 #include "wheelguard.h"
 
 #include <QAbstractItemView>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 
@@ -31,6 +32,17 @@ void ComboBox::applyFont(const QFont &font)
     view()->setFont(font);
     lineEdit()->setFont(font);
     setFont(font);
+}
+
+void ComboBox::showPopup()
+{
+    QAbstractItemView *list = view();
+    int width = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+    // A list shown as a popup scrolls by arrows at its ends instead of a bar.
+    if (count() > maxVisibleItems() && list->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        width += list->verticalScrollBar()->sizeHint().width();
+    list->setMinimumWidth(width);
+    QComboBox::showPopup();
 }
 
 void ComboBox::lineEditReleased()

@@ -18,6 +18,9 @@ public:
     // The font on the box, its text and its list.
     void applyFont(const QFont &font);
 
+    // The list is at least as wide as its longest item, however narrow the closed box is.
+    void showPopup() override;
+
 protected:
     void wheelEvent(QWheelEvent *event) override;
 

@@ -35,6 +35,11 @@ QWidget *page(bool states)
             QWidget *panel = p->rows().at(1 + i / 2)->findChild<QWidget *>(panels[i % 2]);
             panel->findChild<PilotButton *>(QStringLiteral("pilotBtn%1").arg(i + 1))->setChecked(true);
         }
+        // The longest speaker names, with the crossover slopes their types bring.
+        DataManager::instance()->setSpeakerType(4, 19, 0);
+        DataManager::instance()->setSpeakerType(5, 25, 0);
+        DataManager::instance()->setSpeakerType(6, 10, 0);
+        DataManager::instance()->setSpeakerType(7, 17, 0);
     }
     return host;
 }

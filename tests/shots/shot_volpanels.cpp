@@ -7,6 +7,8 @@
 #include "resetoutputpanel.h"
 #include "submixpanel.h"
 
+#include <QComboBox>
+#include <QSignalBlocker>
 
 using shots::onDark;
 
@@ -18,5 +20,14 @@ DSP_SHOT(submix, "submixpanel", QSize(200, 62), [] {
 });
 DSP_SHOT(quickpreset, "quickfoctorypanel", QSize(369, 125), [] { return onDark(new QuickFoctoryPanel); });
 DSP_SHOT(filtertypes, "resetoutputpanel", QSize(95, 170), [] { return onDark(new ResetOutputPanel); });
+DSP_SHOT(filtertypeslong, "resetoutputpanel-linkwitz", QSize(95, 170), [] {
+    // The longest family name in both lists, shown as a refresh would show it.
+    auto *w = new ResetOutputPanel;
+    for (QComboBox *box : w->findChildren<QComboBox *>()) {
+        const QSignalBlocker blocker(box);
+        box->setCurrentIndex(2);
+    }
+    return onDark(w);
+});
 DSP_SHOT(noisegate, "noisegate-dialog", QSize(), [] { return static_cast<QWidget *>(NoiseSetView::showDialog()); });
 DSP_SHOT(about, "about-dialog", QSize(), [] { return static_cast<QWidget *>(AboutDialog::showDialog()); });
