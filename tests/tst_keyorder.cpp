@@ -12,6 +12,7 @@
 #include "mainwindow.h"
 #include "simamp.h"
 #include "sysmanager.h"
+#include "wirewait.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -22,17 +23,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
-
-bool settled()
-{
-    for (int family = 0; family < 2; ++family) {
-        const DSPDevice *dev = DSPDevice::device(family);
-        if (dev && dev->queuedCommands() != 0)
-            return false;
-    }
-    return !DSPDevice::isDraining();
-}
+using wirewait::kWaitMs;
 
 AllChnParaSetPanel *channelPage()
 {
@@ -102,7 +93,7 @@ private slots:
         sim::Control::setPresent(0x0103);
         new SysManager(this);
         QTRY_VERIFY_WITH_TIMEOUT(!sim::Control::received(sim::code::GetModel).empty(), kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(settled(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(wirewait::ioIdle(), kWaitMs);
         win = MainPanel::instance()->mainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(win));
         win->activateWindow();

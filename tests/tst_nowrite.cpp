@@ -14,6 +14,7 @@
 #include "msgbox.h"
 #include "simamp.h"
 #include "sysmanager.h"
+#include "wirewait.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -24,58 +25,21 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+using wirewait::kWaitMs;
 
 int g_quits = 0;
 void countQuit() { ++g_quits; }
-
-// Every command that changes what the amplifier holds, as the protocol lists them.
-const uint32_t kWrites[] = {
-    sim::code::SaveParam,     sim::code::LoadScene,        sim::code::SaveScene,      sim::code::SetDefaultScene,
-    sim::code::DeleteScene,   sim::code::WriteScene,       sim::code::SelectSceneWrite, sim::code::WriteScenePart,
-    sim::code::SetSceneName,  sim::code::FactoryReset,     sim::code::SetMasterVol,   sim::code::SetInputEnable,
-    sim::code::SetInputVol,   sim::code::SetEQ,            sim::code::SetHPF,         sim::code::SetLPF,
-    sim::code::SetChnParam,   sim::code::SetInputMask,     sim::code::SetSource,      sim::code::SetSpeakerType,
-    sim::code::SetMasterVol2, sim::code::SetDspMode,       sim::code::SetSubParam,    sim::code::SetNoiseGate,
-    sim::code::SetRemoutMs,
-};
 
 QStringList writesReceived()
 {
     QStringList seen;
     for (const sim::TranscriptEntry &e : sim::Control::received()) {
-        for (uint32_t w : kWrites) {
+        for (quint32 w : wirewait::kSettingWrites) {
             if (e.cmd() == w)
                 seen << QString::number(w, 16);
         }
     }
     return seen;
-}
-
-bool settled()
-{
-    for (int family = 0; family < 2; ++family) {
-        const DSPDevice *dev = DSPDevice::device(family);
-        if (dev && dev->queuedCommands() != 0)
-            return false;
-    }
-    return !DSPDevice::isDraining();
-}
-
-// Nothing queued and no packet for a while.
-bool wireQuiet()
-{
-    QElapsedTimer t;
-    t.start();
-    size_t seen = sim::Control::transcript().size();
-    int quietPolls = 0;
-    while (quietPolls < 10 && t.elapsed() < kWaitMs) {
-        QTest::qWait(20);
-        const size_t now = sim::Control::transcript().size();
-        quietPolls = now == seen && settled() ? quietPolls + 1 : 0;
-        seen = now;
-    }
-    return quietPolls >= 10;
 }
 
 // Answers whatever window comes up besides the main one, from inside any nested loop: a
@@ -206,7 +170,7 @@ private slots:
         QVERIFY(win);
         QVERIFY(QTest::qWaitForWindowExposed(win));
         QTRY_VERIFY_WITH_TIMEOUT(MsgBox::messageDialog() && MsgBox::messageDialog()->isVisible(), kWaitMs);
-        QVERIFY(wireQuiet());
+        QVERIFY(wirewait::quiet());
         QVERIFY(!DevManager::instance()->isSupportedDevice());
         QVERIFY(sim::Control::received(sim::code::GetAllParam).empty());
     }
@@ -281,14 +245,14 @@ private slots:
         QVERIFY(keyed >= 1);
         sys->setLanguage(0);
 
-        QVERIFY(wireQuiet());
+        QVERIFY(wirewait::quiet());
         QVERIFY(answerer.answered >= 2); // at least the preset and reset questions were agreed to
         QCOMPARE(writesReceived(), QStringList());
         // Reads go on.
         QSignalSpy info(DSPDevice::currentDevice(), &DSPDevice::devInfoLoaded);
         DSPDevice::currentDevice()->loadDevInfo();
         QVERIFY(info.wait(kWaitMs));
-        QVERIFY(wireQuiet());
+        QVERIFY(wirewait::quiet());
         QCOMPARE(writesReceived(), QStringList());
     }
 
@@ -297,7 +261,7 @@ private slots:
         MsgBox::closeMessage();
         ConfigManger::instance()->setDiagnosticMode(true);
         QTRY_VERIFY_WITH_TIMEOUT(!sim::Control::received(sim::code::GetAllParam).empty(), kWaitMs);
-        QVERIFY(wireQuiet());
+        QVERIFY(wirewait::quiet());
         MsgBox::closeMessage();
         sim::Control::clearTranscript();
         Answerer answerer(win);
@@ -305,14 +269,14 @@ private slots:
         auto *reset = win->findChild<QPushButton *>(QStringLiteral("resetOutputBtn"));
         QVERIFY(preset && reset);
         QTest::mouseClick(preset, Qt::LeftButton, {}, preset->rect().center());
-        QVERIFY(wireQuiet());
+        QVERIFY(wirewait::quiet());
         QVERIFY(!sim::Control::received(sim::code::SetHPF).empty());
         sim::Control::clearTranscript();
         QTest::mouseClick(reset, Qt::LeftButton, {}, reset->rect().center());
-        QVERIFY(wireQuiet());
+        QVERIFY(wirewait::quiet());
         QVERIFY(!writesReceived().isEmpty());
         ConfigManger::instance()->setDiagnosticMode(false);
-        QVERIFY(wireQuiet());
+        QVERIFY(wirewait::quiet());
     }
 };
 

@@ -8,24 +8,15 @@
 #include "routerpanel.h"
 #include "simamp.h"
 #include "sysmanager.h"
+#include "wirewait.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+using wirewait::kWaitMs;
 const QColor kHandle(108, 108, 108);
-
-bool settled()
-{
-    for (int family = 0; family < 2; ++family) {
-        const DSPDevice *dev = DSPDevice::device(family);
-        if (dev && dev->queuedCommands() != 0)
-            return false;
-    }
-    return !DSPDevice::isDraining();
-}
 
 bool near(QRgb pixel, const QColor &colour)
 {
@@ -81,7 +72,7 @@ private slots:
         sim::Control::setPresent(0x0103);
         new SysManager(this);
         QTRY_VERIFY_WITH_TIMEOUT(!sim::Control::received(sim::code::GetModel).empty(), kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(settled(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(wirewait::ioIdle(), kWaitMs);
         QVERIFY(QTest::qWaitForWindowExposed(MainPanel::instance()->mainWindow()));
         RouterPanel::showWindow();
         QVERIFY(QTest::qWaitForWindowExposed(RouterPanel::instance()->window()));

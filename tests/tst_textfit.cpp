@@ -13,6 +13,7 @@
 #include "routerpanel.h"
 #include "simamp.h"
 #include "sysmanager.h"
+#include "wirewait.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -23,17 +24,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
-
-bool settled()
-{
-    for (int family = 0; family < 2; ++family) {
-        const DSPDevice *dev = DSPDevice::device(family);
-        if (dev && dev->queuedCommands() != 0)
-            return false;
-    }
-    return !DSPDevice::isDraining();
-}
+using wirewait::kWaitMs;
 
 bool hasAncestorOfClass(const QWidget *w, const QString &className)
 {
@@ -136,7 +127,7 @@ private slots:
         sim::Control::setPresent(0x0103);
         new SysManager(this);
         QTRY_VERIFY_WITH_TIMEOUT(!sim::Control::received(sim::code::GetModel).empty(), kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(settled(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(wirewait::ioIdle(), kWaitMs);
         QVERIFY(MainPanel::instance());
         win = MainPanel::instance()->mainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(win));

@@ -9,6 +9,7 @@
 #include "deadline.h"
 #include "testmain.h"
 #include "timescale.h"
+#include "wirewait.h"
 
 #include <functional>
 
@@ -16,21 +17,11 @@ using namespace fam;
 
 namespace {
 
-const uint32_t kWrites[] = {
-    sim::code::SaveParam,     sim::code::LoadScene,        sim::code::SaveScene,        sim::code::SetDefaultScene,
-    sim::code::DeleteScene,   sim::code::WriteScene,       sim::code::SelectSceneWrite, sim::code::WriteScenePart,
-    sim::code::SetSceneName,  sim::code::FactoryReset,     sim::code::SetMasterVol,     sim::code::SetInputEnable,
-    sim::code::SetInputVol,   sim::code::SetEQ,            sim::code::SetHPF,           sim::code::SetLPF,
-    sim::code::SetChnParam,   sim::code::SetInputMask,     sim::code::SetSource,        sim::code::SetSpeakerType,
-    sim::code::SetMasterVol2, sim::code::SetDspMode,       sim::code::SetSubParam,      sim::code::SetNoiseGate,
-    sim::code::SetRemoutMs,
-};
-
 int writesReceived()
 {
     int n = 0;
     for (const sim::TranscriptEntry &e : sim::Control::received()) {
-        for (uint32_t w : kWrites)
+        for (quint32 w : wirewait::kSettingWrites)
             n += e.cmd() == w ? 1 : 0;
     }
     return n;

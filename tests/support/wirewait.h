@@ -20,6 +20,17 @@ namespace wirewait {
 
 constexpr int kWaitMs = 20000;
 
+// Every command that changes what the amplifier holds, as the protocol lists them.
+constexpr quint32 kSettingWrites[] = {
+    sim::code::SaveParam,     sim::code::LoadScene,        sim::code::SaveScene,        sim::code::SetDefaultScene,
+    sim::code::DeleteScene,   sim::code::WriteScene,       sim::code::SelectSceneWrite, sim::code::WriteScenePart,
+    sim::code::SetSceneName,  sim::code::FactoryReset,     sim::code::SetMasterVol,     sim::code::SetInputEnable,
+    sim::code::SetInputVol,   sim::code::SetEQ,            sim::code::SetHPF,           sim::code::SetLPF,
+    sim::code::SetChnParam,   sim::code::SetInputMask,     sim::code::SetSource,        sim::code::SetSpeakerType,
+    sim::code::SetMasterVol2, sim::code::SetDspMode,       sim::code::SetSubParam,      sim::code::SetNoiseGate,
+    sim::code::SetRemoutMs,
+};
+
 // Runs the event loop until `done` holds or `timeoutMs` passed. Unlike QTest::qWaitFor it never
 // sleeps between rounds, so a chunked transfer moves at the I/O thread's pace while it waits.
 template <typename Predicate>
