@@ -264,6 +264,20 @@ int AppDriver::countLines(const QRegularExpression &re, int from) const
     return n;
 }
 
+QList<QByteArray> AppDriver::packets(const QRegularExpression &re, int from) const
+{
+    QList<QByteArray> out;
+    const QStringList lines = transcript();
+    for (int i = qMax(0, from); i < lines.size(); ++i) {
+        if (!re.match(lines.at(i)).hasMatch())
+            continue;
+        const QByteArray packet = QByteArray::fromHex(lines.at(i).section(QLatin1Char(' '), -1).toLatin1());
+        if (packet.size() == 64)
+            out << packet;
+    }
+    return out;
+}
+
 int AppDriver::waitLine(const QRegularExpression &re, int count, int from, int timeoutMs) const
 {
     int after = -1;

@@ -7,7 +7,9 @@
 // failure. Its folder (settings, transcript, the program's log) goes with it, unless the case
 // failed: then it stays and the output says where.
 
+#include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -54,6 +56,8 @@ public:
     // last matching line, or -1 at the deadline.
     int waitLine(const QRegularExpression &re, int count = 1, int from = 0, int timeoutMs = 60000) const;
     int countLines(const QRegularExpression &re, int from = 0) const;
+    // The 64-byte packets of the lines that match, from line `from` on.
+    QList<QByteArray> packets(const QRegularExpression &re, int from = 0) const;
 
     // A click at a design-size point of the main window (scaled with its size).
     void click(int x, int y);

@@ -31,14 +31,7 @@ constexpr int kSceneFileHeader = 24;
 QByteArray assembled(const AppDriver &app, quint32 cmd, int from)
 {
     QByteArray data;
-    const QStringList lines = app.transcript();
-    const QRegularExpression re = AppDriver::amp(cmd);
-    for (int i = qMax(0, from); i < lines.size(); ++i) {
-        if (!re.match(lines.at(i)).hasMatch())
-            continue;
-        const QByteArray packet = QByteArray::fromHex(lines.at(i).section(QLatin1Char(' '), -1).toLatin1());
-        if (packet.size() != 64)
-            continue;
+    for (const QByteArray &packet : app.packets(AppDriver::amp(cmd), from)) {
         const quint32 offset = qFromLittleEndian<quint32>(packet.constData() + 16);
         const quint32 count = qMin<quint32>(10, qFromLittleEndian<quint32>(packet.constData() + 20));
         const int end = int(offset + count) * 4;

@@ -106,14 +106,7 @@ struct BandWrite {
 QList<BandWrite> bandWrites(const AppDriver &app, int from)
 {
     QList<BandWrite> out;
-    const QStringList lines = app.transcript();
-    const QRegularExpression re = AppDriver::host(kSetEQ);
-    for (int i = qMax(0, from); i < lines.size(); ++i) {
-        if (!re.match(lines.at(i)).hasMatch())
-            continue;
-        const QByteArray packet = QByteArray::fromHex(lines.at(i).section(QLatin1Char(' '), -1).toLatin1());
-        if (packet.size() != 64)
-            continue;
+    for (const QByteArray &packet : app.packets(AppDriver::host(kSetEQ), from)) {
         auto word = [&](int k) { return qFromLittleEndian<quint32>(packet.constData() + 16 + 4 * k); };
         const quint32 g = word(6);
         float gain;
