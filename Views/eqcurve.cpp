@@ -18,7 +18,7 @@ constexpr qint64 kDragPauseMs = 300;  // a longer pause starts a new throttle ru
 constexpr int kHandleAlpha = 166;
 constexpr int kRingGrow = 3;
 constexpr int kFarPixel = 1 << 24;
-constexpr int kWideSlice = 32;        // device columns of one slice of the wide line
+constexpr int kWideSlice = 64;        // device columns of one slice of the wide line
 constexpr int kWideReach = 4;         // points beyond a slice whose segments reach into it
 
 EqCurve::Clock g_clock = nullptr;
@@ -401,6 +401,24 @@ QVector<QRect> EqCurve::handleMarks() const
     return marks;
 }
 
+void EqCurve::drawRuns(QPainter *painter, int from, int to, float floorY) const
+{
+    // The runs visibleRuns gives, drawn straight from the polyline.
+    const QPoint *p = m_polyline.constData();
+    int start = -1;
+    for (int i = qMax(0, from); i <= to && i < m_polyline.size(); ++i) {
+        if (float(p[i].y()) > floorY) {
+            if (start < 0)
+                start = i;
+        } else if (start >= 0) {
+            painter->drawPolyline(p + start, i - start);
+            start = -1;
+        }
+    }
+    if (start >= 0)
+        painter->drawPolyline(p + start, qMin(to, m_polyline.size() - 1) - start + 1);
+}
+
 void EqCurve::drawLineAndHandles(QPainter *painter, int from, int to, bool fast)
 {
     painter->save();
@@ -433,13 +451,11 @@ void EqCurve::drawLineAndHandles(QPainter *painter, int from, int to, bool fast)
                 painter->resetTransform();
                 painter->setClipRect(QRect(c, -kFarPixel, kWideSlice, 2 * kFarPixel), Qt::IntersectClip);
                 painter->setTransform(t);
-                for (const QPolygon &run : visibleRuns(m_polyline.mid(a, b - a + 1), floorY))
-                    painter->drawPolyline(run);
+                drawRuns(painter, a, b, floorY);
                 painter->restore();
             }
-        } else if (from <= to) {
-            for (const QPolygon &run : visibleRuns(m_polyline.mid(from, to - from + 1), floorY))
-                painter->drawPolyline(run);
+        } else {
+            drawRuns(painter, from, to, floorY);
         }
     }
 

@@ -119,6 +119,7 @@ private:
     // and copied, where the painter maps plot pixels one to one onto device pixels.
     void drawEllipseHandles(QPainter *painter, const QVector<QRect> &rects, const QColor &fill);
     void drawLineAndHandles(QPainter *painter, int from, int to, bool fast);
+    void drawRuns(QPainter *painter, int from, int to, float floorY) const;
     void markDirty(int band);
 
     bool m_current = false;
