@@ -36,7 +36,7 @@ constexpr int kLayerTile = 32;          // layers are copied in squares of this 
 // and the antialiased edge reach less than this many pixels beyond them.
 constexpr int kStripMargin = 4;
 constexpr int kMarkMargin = 2;          // the ring's pen and antialiased edge around a handle
-constexpr int kStripGuard = 4;         // a clip's cut changes a thin line's pixels less far than this
+constexpr int kStripGuard = 4;          // a clip's cut changes a thin line's pixels less far than this
 constexpr int kStripGap = 12;           // changed columns closer than this are drawn as one strip
 
 int whole(double v) { return EqMath::truncToInt(v); }
