@@ -18,10 +18,8 @@ constexpr qint64 kDragPauseMs = 300;  // a longer pause starts a new throttle ru
 constexpr int kHandleAlpha = 166;
 constexpr int kRingGrow = 3;
 constexpr int kFarPixel = 1 << 24;
-// The drawn line may leave out points it passes within this many pixels of: well inside the
-// whole-pixel truncation of the summed response, and it spares the wide stroke of the edited
-// channel most of its 1000 and more segments.
-constexpr double kSimplifyTolerance = 0.5;    // handle positions are held within this many pixels
+constexpr int kWideSlice = 64;        // device columns of one slice of the wide line
+constexpr int kWideReach = 4;         // points beyond a slice whose segments reach into it
 
 EqCurve::Clock g_clock = nullptr;
 // The time of the previous drag move, shared by all curves.
@@ -345,16 +343,121 @@ void EqCurve::paint(QPainter *painter, int draggedBand)
     m_dirtyBands.clear();
     m_dirtyMask = 0;
     sumResponse();
+    drawLineAndHandles(painter, 0, m_polyline.size() - 1, false);
+}
 
+void EqCurve::prepare(int draggedBand)
+{
+    if (!m_visible)
+        return;
+    markDirty(draggedBand);
+    // Nothing flagged, nothing changed: the sum stands.
+    if (m_dirtyBands.isEmpty())
+        return;
+    for (int band : qAsConst(m_dirtyBands))
+        m_points[size_t(band)]->updateResponse();
+    m_dirtyBands.clear();
+    m_dirtyMask = 0;
+    sumResponse();
+}
+
+void EqCurve::draw(QPainter *painter, int from, int to)
+{
+    if (m_visible && painter)
+        drawLineAndHandles(painter, from, to, true);
+}
+
+EqCurve::Style EqCurve::style() const
+{
+    Style s;
+    s.color = m_color.rgba();
+    s.current = m_current;
+    s.selected = m_model && m_model->selectedChannelId() == m_channel;
+    s.muted = m_model && !m_model->isChnEnabled(m_channel);
+    s.flat = m_flat;
+    return s;
+}
+
+QVector<QRect> EqCurve::handleMarks() const
+{
+    QVector<QRect> marks;
+    if (!m_current)
+        return marks;
+    marks.reserve(EqBandCount + 1);
+    QRect ring;
+    for (int band = 0; band < EqBandCount; ++band) {
+        const EqCurvePoint *p = m_points[size_t(band)].get();
+        // Centred as paint centres it.
+        QRect r = m_handleRects.at(band);
+        const int x = pixel(p->handleX());
+        const int y = pixel(p->handleY());
+        r.moveTo(x - (r.width() - 1) / 2, y - (r.height() - 1) / 2);
+        if (band == m_selectedHandle)
+            ring = r.adjusted(-kRingGrow, -kRingGrow, kRingGrow, kRingGrow);
+        const bool drawn = p->eqEnabled() >= EqMath::kOnThreshold && (band > EqBandLast || !m_flat);
+        marks.append(drawn ? r : QRect());
+    }
+    marks.append(ring);
+    return marks;
+}
+
+void EqCurve::drawRuns(QPainter *painter, int from, int to, float floorY) const
+{
+    // The runs visibleRuns gives, drawn straight from the polyline.
+    const QPoint *p = m_polyline.constData();
+    int start = -1;
+    for (int i = qMax(0, from); i <= to && i < m_polyline.size(); ++i) {
+        if (float(p[i].y()) > floorY) {
+            if (start < 0)
+                start = i;
+        } else if (start >= 0) {
+            painter->drawPolyline(p + start, i - start);
+            start = -1;
+        }
+    }
+    if (start >= 0)
+        painter->drawPolyline(p + start, qMin(to, m_polyline.size() - 1) - start + 1);
+}
+
+void EqCurve::drawLineAndHandles(QPainter *painter, int from, int to, bool fast)
+{
     painter->save();
-    const bool selected = m_model && m_model->selectedChannelId() == m_channel;
-    const bool muted = m_model && !m_model->isChnEnabled(m_channel);
+    const Style s = style();
     painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setPen(QPen(m_color, selected ? 3 : 1, muted ? Qt::DotLine : Qt::SolidLine));
+    painter->setPen(QPen(m_color, s.selected ? 3 : 1, s.muted ? Qt::DotLine : Qt::SolidLine));
     painter->setBrush(Qt::NoBrush);
     // The curve is clipped at the bottom of the plot: points on or below -20 dB are left out.
-    for (const QPolygon &run : visibleRuns(m_polyline, m_mapper->dbToY(-20.0f)))
-        painter->drawPolyline(simplifyRun(run, kSimplifyTolerance));
+    const float floorY = m_mapper->dbToY(-20.0f);
+    if (!fast || s.muted) {
+        for (const QPolygon &run : visibleRuns(m_polyline, floorY))
+            painter->drawPolyline(run);
+    } else {
+        from = qMax(0, from);
+        to = qMin(m_polyline.size() - 1, to);
+        const QTransform t = painter->transform();
+        if (s.selected && t.type() <= QTransform::TxScale && t.m11() == 1.0 && qAbs(t.m22()) == 1.0) {
+            // The wide line is filled as one outline whose cost grows with its height as much
+            // as with its length: drawn in narrow slices of whole device columns, each pixel
+            // still gets its coverage from the one outline around it.
+            const double dx = t.dx();
+            // The caps reach beyond the first and the last point.
+            const int last = int(std::ceil(dx + to)) + kWideReach;
+            for (int c = int(std::floor(dx + from)) - kWideReach; c <= last; c += kWideSlice) {
+                const int a = qMax(from, int(std::floor(c - dx)) - kWideReach);
+                const int b = qMin(to, int(std::ceil(c + kWideSlice - dx)) + kWideReach);
+                if (a > b)
+                    continue;
+                painter->save();
+                painter->resetTransform();
+                painter->setClipRect(QRect(c, -kFarPixel, kWideSlice, 2 * kFarPixel), Qt::IntersectClip);
+                painter->setTransform(t);
+                drawRuns(painter, a, b, floorY);
+                painter->restore();
+            }
+        } else {
+            drawRuns(painter, from, to, floorY);
+        }
+    }
 
     if (m_current) {
         QColor fill = m_color;
@@ -373,7 +476,12 @@ void EqCurve::paint(QPainter *painter, int draggedBand)
             else if (!m_flat)
                 ellipses.append(m_handleRects.at(band));
         }
-        drawEllipseHandles(painter, ellipses, fill);
+        if (fast) {
+            drawEllipseHandles(painter, ellipses, fill);
+        } else {
+            for (const QRect &r : qAsConst(ellipses))
+                painter->drawEllipse(r);
+        }
         if (validBand(m_selectedHandle)) {
             painter->setPen(QPen(m_color, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
             painter->setBrush(Qt::NoBrush);

@@ -64,8 +64,37 @@ public:
     void wheelBandSigned(int band, bool positive, float step, float *applied);
     void setGraphicLayout(bool lock);
 
-    // The painter arrives translated to the plot origin with y pointing up.
+    // The painter arrives translated to the plot origin with y pointing up. Draws every point
+    // of the curve and every handle as it is, with nothing cached: the reference the graph's
+    // faster drawing is checked against.
     void paint(QPainter *painter, int draggedBand);
+
+    // The parts of paint, for the graph's faster drawing: prepare renews the responses the
+    // model flagged (and the dragged band's) and the sum, and only when something was flagged;
+    // draw then draws the polyline points from..to (inclusive; a dotted line always whole, its
+    // dots counted from its start) and the handles, the EQ handles copied from one drawn image.
+    void prepare(int draggedBand);
+    void draw(QPainter *painter, int from, int to);
+
+    // What decides how the curve is drawn, besides its points and handles.
+    struct Style
+    {
+        QRgb color = 0;
+        bool current = false;
+        bool selected = false;
+        bool muted = false;
+        bool flat = false;
+        bool operator==(const Style &o) const
+        {
+            return color == o.color && current == o.current && selected == o.selected && muted == o.muted
+                   && flat == o.flat;
+        }
+        bool operator!=(const Style &o) const { return !(*this == o); }
+    };
+    Style style() const;
+    // The rectangles of the handles paint would draw now (null for a band it leaves out), then
+    // that of the selection ring; empty when the curve is not the current one.
+    QVector<QRect> handleMarks() const;
 
     EqCurvePoint *point(int band) const;
     QRect handleRect(int band) const;
@@ -89,6 +118,8 @@ private:
     // The EQ handles, filled ellipses all of one size and colour: drawn once into an image
     // and copied, where the painter maps plot pixels one to one onto device pixels.
     void drawEllipseHandles(QPainter *painter, const QVector<QRect> &rects, const QColor &fill);
+    void drawLineAndHandles(QPainter *painter, int from, int to, bool fast);
+    void drawRuns(QPainter *painter, int from, int to, float floorY) const;
     void markDirty(int band);
 
     bool m_current = false;

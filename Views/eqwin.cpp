@@ -12,6 +12,7 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -30,6 +31,13 @@ constexpr int kFreqLabelWidth = 120;    // not scaled: the labels keep their rec
 constexpr int kFreqLabelHeight = 12;
 constexpr int kDbLabelX = -40;
 constexpr int kDbLabelWidth = 25;
+constexpr int kLayerTile = 32;          // layers are copied in squares of this side
+// A changed point moves the segments on either side of it; the widest pen (3), its square caps
+// and the antialiased edge reach less than this many pixels beyond them.
+constexpr int kStripMargin = 4;
+constexpr int kMarkMargin = 2;          // the ring's pen and antialiased edge around a handle
+constexpr int kStripGuard = 4;          // a clip's cut changes a thin line's pixels less far than this
+constexpr int kStripGap = 12;           // changed columns closer than this are drawn as one strip
 
 int whole(double v) { return EqMath::truncToInt(v); }
 
@@ -440,30 +448,181 @@ void eqwin::resizeEvent(QResizeEvent *event)
     update();
 }
 
-void eqwin::paintLayer(quint32 cachedMask)
+void eqwin::setFastPainting(bool on)
 {
-    const qreal dpr = devicePixelRatioF();
-    const QSize pixels = size() * dpr;
-    if (layer.size() != pixels)
-        layer = QImage(pixels, QImage::Format_RGB32);
-    layer.setDevicePixelRatio(dpr);
-    layer.fill(Qt::black);
+    fast = on;
+    frameValid = false;
+    update();
+}
 
-    QPainter p(&layer);
-    p.translate(qreal(mapper->x0), qreal(mapper->y0));
-    p.setPen(QPen(Qt::white, 1, Qt::SolidLine, Qt::SquareCap));
-    p.setFont(font());
-    p.drawLines(scale.lines);
+void eqwin::paintScale(QPainter *p)
+{
+    p->save();
+    p->translate(qreal(mapper->x0), qreal(mapper->y0));
+    p->setPen(QPen(Qt::white, 1, Qt::SolidLine, Qt::SquareCap));
+    p->setFont(font());
+    p->drawLines(scale.lines);
     for (const EqScaleGeometry::Label &l : qAsConst(scale.labels))
-        p.drawText(l.rect, l.flags, l.text);
+        p->drawText(l.rect, l.flags, l.text);
+    p->restore();
+}
 
-    p.scale(1, -1);
-    for (int i = 0; i < kMaxChannels; ++i) {
-        if (cachedMask & (1u << i))
-            curves[size_t(i)]->paint(&p, selectedHandle);
+void eqwin::paintReference(QPainter *p)
+{
+    p->fillRect(rect(), Qt::black);
+    paintScale(p);
+    p->translate(qreal(mapper->x0), qreal(mapper->y0));
+    p->scale(1, -1);
+    for (int i : curvePaintOrder(channelCount(), currentChannel))
+        curves[size_t(i)]->paint(p, selectedHandle);
+}
+
+void eqwin::rebuildLayers()
+{
+    const QTransform plot(1, 0, 0, -1, qreal(mapper->x0), qreal(mapper->y0));
+    background = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    background.fill(Qt::black);
+    QPainter bp(&background);
+    paintScale(&bp);
+    bp.setTransform(plot);
+    layers.clear();
+    items.clear();
+    const int n = painted.size();
+    int k = 0;
+    for (; k < n && !painted.at(k).changing; ++k)
+        curves[size_t(painted.at(k).chn)]->draw(&bp, 0, INT_MAX);
+    bp.end();
+    while (k < n) {
+        if (painted.at(k).changing) {
+            items << painted.at(k++).chn;
+            continue;
+        }
+        Layer layer;
+        layer.image = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        layer.image.fill(Qt::transparent);
+        QPainter lp(&layer.image);
+        lp.setTransform(plot);
+        for (; k < n && !painted.at(k).changing; ++k)
+            curves[size_t(painted.at(k).chn)]->draw(&lp, 0, INT_MAX);
+        lp.end();
+        // Curves are thin: most of a layer is empty and need not be copied.
+        const int w = layer.image.width();
+        const int h = layer.image.height();
+        for (int ty = 0; ty < h; ty += kLayerTile) {
+            for (int tx = 0; tx < w; tx += kLayerTile) {
+                const QRect tile = QRect(tx, ty, kLayerTile, kLayerTile) & layer.image.rect();
+                bool empty = true;
+                for (int y = tile.top(); empty && y <= tile.bottom(); ++y) {
+                    const QRgb *line = reinterpret_cast<const QRgb *>(layer.image.constScanLine(y));
+                    for (int x = tile.left(); x <= tile.right(); ++x) {
+                        if (line[x] != 0) {
+                            empty = false;
+                            break;
+                        }
+                    }
+                }
+                if (!empty)
+                    layer.tiles << tile;
+            }
+        }
+        items << -1 - int(layers.size());
+        layers.push_back(std::move(layer));
     }
-    layerMask = cachedMask;
-    layerValid = true;
+}
+
+void eqwin::renderArea(QPainter *p, const QRect &area)
+{
+    p->resetTransform();
+    p->setClipRect(area);
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->drawImage(area.topLeft(), background, area);
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QTransform plot(1, 0, 0, -1, qreal(mapper->x0), qreal(mapper->y0));
+    // The points whose segments reach into the area, and a few more, so the line's ends and
+    // caps fall outside it.
+    const int from = area.left() - int(std::ceil(mapper->x0)) - kStripMargin;
+    const int to = area.right() - int(std::floor(mapper->x0)) + kStripMargin;
+    for (int item : qAsConst(items)) {
+        if (item >= 0) {
+            p->setTransform(plot);
+            curves[size_t(item)]->draw(p, from, to);
+            continue;
+        }
+        const Layer &layer = layers[size_t(-1 - item)];
+        p->resetTransform();
+        for (const QRect &tile : layer.tiles) {
+            const QRect r = tile & area;
+            if (!r.isEmpty())
+                p->drawImage(r.topLeft(), layer.image, r);
+        }
+    }
+}
+
+void eqwin::renderStrips(const QVector<QRect> &strips)
+{
+    if (strips.size() == 1 && strips.first() == rect()) {
+        QPainter fp(&frame);
+        renderArea(&fp, rect());
+        return;
+    }
+    // A thin line cut by a clip is drawn a little differently next to the cut: each strip is
+    // drawn wider elsewhere and only its inside is taken.
+    if (scratch.size() != size())
+        scratch = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter sp(&scratch);
+    for (const QRect &strip : strips)
+        renderArea(&sp, strip.adjusted(-kStripGuard, 0, kStripGuard, 0) & rect());
+    sp.end();
+    QPainter fp(&frame);
+    fp.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect &strip : strips)
+        fp.drawImage(strip.topLeft(), scratch, strip);
+}
+
+void eqwin::markChanged(const Painted &was, const Painted &now, QVector<char> *columns) const
+{
+    const int left = int(std::floor(mapper->x0));
+    const int right = int(std::ceil(mapper->x0));
+    auto mark = [columns](int from, int to) {
+        from = qMax(0, from);
+        to = qMin(columns->size() - 1, to);
+        for (int x = from; x <= to; ++x)
+            (*columns)[x] = 1;
+    };
+    const QVector<QPoint> &a = was.polyline;
+    const QVector<QPoint> &b = now.polyline;
+    if (a.size() != b.size()) {
+        mark(0, columns->size() - 1);
+        return;
+    }
+    if (a != b) {
+        const QPoint *pa = a.constData();
+        const QPoint *pb = b.constData();
+        const int n = a.size();
+        for (int i = 0; i < n; ++i) {
+            if (pa[i] == pb[i])
+                continue;
+            // A run of changed points is marked once.
+            int end = i;
+            while (end + 1 < n && pa[end + 1] != pb[end + 1])
+                ++end;
+            mark(left + i - kStripMargin, right + end + kStripMargin);
+            i = end;
+        }
+    }
+    if (was.marks != now.marks) {
+        const int n = qMax(was.marks.size(), now.marks.size());
+        for (int i = 0; i < n; ++i) {
+            const QRect r0 = was.marks.value(i);
+            const QRect r1 = now.marks.value(i);
+            if (r0 == r1)
+                continue;
+            for (const QRect &r : {r0, r1}) {
+                if (!r.isNull())
+                    mark(left + r.left() - kMarkMargin, right + r.right() + kMarkMargin);
+            }
+        }
+    }
 }
 
 void eqwin::paintEvent(QPaintEvent *event)
@@ -474,27 +633,67 @@ void eqwin::paintEvent(QPaintEvent *event)
         if (sel >= 0 && sel < kMaxChannels)
             currentChannel = sel;
     }
-    const int count = channelCount();
-    const QVector<int> order = curvePaintOrder(count, currentChannel);
-
-    // The curves an edit cannot change go into the layer: visible, outside the EQ set, not the
-    // edited one. Painted below the others, which is the order they are painted in otherwise
-    // too, save where a cached curve's channel number lies above an EQ channel's.
-    const quint32 eqMask = eqChannelMask();
-    quint32 cachedMask = 0;
-    for (int i : order) {
-        if (i != currentChannel && !(eqMask & (1u << i)) && curves[size_t(i)]->isVisible())
-            cachedMask |= 1u << i;
-    }
-    if (!layerValid || layerMask != cachedMask || layer.size() != size() * devicePixelRatioF())
-        paintLayer(cachedMask);
-
     QPainter p(this);
-    p.drawImage(0, 0, layer);
-    p.translate(qreal(mapper->x0), qreal(mapper->y0));
-    p.scale(1, -1);
-    for (int i : qAsConst(order)) {
-        if (!(cachedMask & (1u << i)))
-            curves[size_t(i)]->paint(&p, selectedHandle);
+    // The columns below assume one device pixel per widget pixel.
+    if (!fast || devicePixelRatioF() != 1.0) {
+        frameValid = false;
+        paintReference(&p);
+        return;
     }
+
+    const quint32 eqMask = eqChannelMask();
+    QVector<Painted> now;
+    now.reserve(kMaxChannels);
+    for (int i : curvePaintOrder(channelCount(), currentChannel)) {
+        EqCurve *c = curves[size_t(i)].get();
+        if (!c->isVisible())
+            continue;
+        const bool changing = i == currentChannel || (eqMask & (1u << i));
+        // Only a curve of the EQ set or the edited one follows the dragged band.
+        c->prepare(changing ? selectedHandle : -1);
+        now.append(Painted{i, changing, c->style(), c->polyline(), c->handleMarks()});
+    }
+
+    bool full = !frameValid || frame.size() != size() || now.size() != painted.size();
+    for (int k = 0; !full && k < now.size(); ++k) {
+        const Painted &a = painted.at(k);
+        const Painted &b = now.at(k);
+        full = a.chn != b.chn || a.changing != b.changing || a.style != b.style
+               || (!b.changing && (a.polyline != b.polyline || a.marks != b.marks));
+    }
+    if (full) {
+        painted = now;
+        if (frame.size() != size())
+            frame = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        rebuildLayers();
+        renderStrips({rect()});
+        frameValid = true;
+    } else {
+        QVector<char> columns(width(), 0);
+        for (int k = 0; k < now.size(); ++k) {
+            if (now.at(k).changing)
+                markChanged(painted.at(k), now.at(k), &columns);
+        }
+        painted = now;
+        // The changed columns as strips; short gaps are drawn too rather than drawing all the
+        // curves once more.
+        QVector<QRect> strips;
+        for (int x = 0; x < columns.size();) {
+            if (!columns.at(x)) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end + 1 < columns.size() && columns.at(end + 1))
+                ++end;
+            if (!strips.isEmpty() && x - strips.last().right() <= kStripGap)
+                strips.last().setRight(end);
+            else
+                strips << QRect(x, 0, end - x + 1, height());
+            x = end + 1;
+        }
+        if (!strips.isEmpty())
+            renderStrips(strips);
+    }
+    p.drawImage(event->rect().topLeft(), frame, event->rect());
 }

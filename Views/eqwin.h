@@ -59,6 +59,11 @@ public:
     int selectedBand() const { return selectedHandle; }
     EqCurve *curve(int chn) const;
 
+    // Off: every paint draws the scale and every curve anew, point by point, with nothing
+    // cached (the reference the faster drawing is checked against). On by default.
+    void setFastPainting(bool on);
+    bool fastPainting() const { return fast; }
+
 signals:
     void channelchanged(int chnidx);
 
@@ -97,8 +102,24 @@ private:
     // Lays out a curve that has not been laid out for the present plot (one that was beyond the
     // output count at the last resize).
     void ensureLaidOut(int chn);
-    void invalidateLayer() { layerValid = false; }
-    void paintLayer(quint32 cachedMask);
+    void invalidateLayer() { frameValid = false; }
+
+    // What a paint draws, in order: a curve or a layer of curves that did not change.
+    struct Painted
+    {
+        int chn;
+        bool changing; // in the EQ set or the edited one: a drag redraws it
+        EqCurve::Style style;
+        QVector<QPoint> polyline;
+        QVector<QRect> marks;
+    };
+    void paintReference(QPainter *p);
+    void paintScale(QPainter *p);
+    void rebuildLayers();
+    void renderArea(QPainter *p, const QRect &area);
+    void renderStrips(const QVector<QRect> &strips);
+    // Marks the widget columns a change between what was drawn and what is to be drawn touches.
+    void markChanged(const Painted &was, const Painted &now, QVector<char> *columns) const;
 
     int selectedHandle = -1;
     int currentChannel = 0;
@@ -110,9 +131,21 @@ private:
     int wheelPending = 0;
     int wheelBand = -1;
 
-    // What does not change during a drag: the scale and the curves of the visible channels
-    // outside the EQ set (and other than the edited one), drawn once.
-    QImage layer;
-    bool layerValid = false;
-    quint32 layerMask = 0;
+    bool fast = true;
+    // The last picture and what it shows. The scale and the curves below every changing one
+    // lie in `background`; each later run of curves that do not change lies in its own
+    // transparent layer, copied only where it has pixels. A drag redraws only the columns its
+    // curves and handles changed, everything in its order.
+    QImage frame;
+    QImage scratch;
+    bool frameValid = false;
+    QVector<Painted> painted;
+    QImage background;
+    struct Layer
+    {
+        QImage image;
+        QVector<QRect> tiles; // the parts with pixels
+    };
+    std::vector<Layer> layers;
+    QVector<int> items; // a channel, or -1 - n for layer n
 };

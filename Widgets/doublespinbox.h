@@ -13,6 +13,8 @@ public:
     void applyFont(const QFont &font);
     // Shows a model value without announcing it as an edit.
     void syncValue(double value);
+    // The box holds and shows exactly what setValue(value) would make it hold and show.
+    bool shows(double value) const;
     void moveCursorToEnd();
 
 protected:

@@ -55,10 +55,11 @@ EqConfigWidget::~EqConfigWidget()
 
 void EqConfigWidget::setFreq(int freq)
 {
-    const QSignalBlocker blocker(ui->freqBox);
-    ui->freqBox->setValue(freq);
+    ui->freqBox->syncValue(freq);
     // From the value the box shows, so an out-of-range frequency cannot give a dead or reversed step.
-    ui->freqBox->setSingleStep(eqFreqStep(ui->freqBox->value()));
+    const double step = eqFreqStep(ui->freqBox->value());
+    if (ui->freqBox->singleStep() != step)
+        ui->freqBox->setSingleStep(step);
 }
 
 void EqConfigWidget::setGain(double gain)

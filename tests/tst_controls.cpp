@@ -579,6 +579,63 @@ private slots:
         QCOMPARE(edit->cursorPosition(), edit->text().size());
     }
 
+    // A model refresh renews every box of a panel: a box that already shows the value is left
+    // alone (a drag repaints no more than the boxes it changes), anything else is shown anew,
+    // unfinished typing included.
+    void spinBoxSyncRepaints_data()
+    {
+        QTest::addColumn<QString>("typed"); // left in the box before the refresh
+        QTest::addColumn<double>("synced");
+        QTest::addColumn<bool>("repainted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("same value") << QString() << 3.25 << false << "3.25";
+        QTest::newRow("same value once rounded") << QString() << 3.2504 << false << "3.25";
+        QTest::newRow("new value") << QString() << 4.5 << true << "4.50";
+        QTest::newRow("beyond the range") << QString() << 99.0 << true << "20.00";
+        QTest::newRow("same value over typing") << "7" << 3.25 << true << "3.25";
+    }
+
+    void spinBoxSyncRepaints()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, synced);
+        QFETCH(bool, repainted);
+        QFETCH(QString, shown);
+        DoubleSpinBox box;
+        box.setRange(0, 20);
+        box.setDecimals(2);
+        box.syncValue(3.25);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QLineEdit *edit = box.findChild<QLineEdit *>();
+        QVERIFY(edit);
+        if (!typed.isEmpty()) {
+            edit->selectAll();
+            QTest::keyClicks(&box, typed);
+        }
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+
+        struct PaintCounter : QObject
+        {
+            int paints = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                paints += e->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        box.installEventFilter(&counter);
+        edit->installEventFilter(&counter);
+        QSignalSpy changed(&box, qOverload<double>(&QDoubleSpinBox::valueChanged));
+        box.syncValue(synced);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(counter.paints > 0, repainted);
+        QCOMPARE(box.text(), shown);
+        QCOMPARE(changed.count(), 0);
+    }
+
     // ---- ComboBox ----
 
     void comboOpensOnClick_data()

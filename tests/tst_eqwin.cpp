@@ -727,6 +727,100 @@ private slots:
         QTRY_COMPARE(pixelsOf(onScreen(g), probe, colour) > 0, !before);
     }
 
+    // The graph's fast drawing (cached scale and curves, only the changed columns redrawn) and
+    // its reference drawing (everything anew, every point) show the same picture all through a
+    // drag. Every curve is shaped and shown, one is muted (dotted), and the EQ set lies between
+    // curves that stay, so the order the curves are drawn in shows where they cross.
+    void fastPaintingMatchesReference_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<int>("band");
+        QTest::newRow("peaking band, 1.0") << 1.0 << 12;
+        QTest::newRow("high-pass handle, 1.0") << 1.0 << 31;
+        QTest::newRow("peaking band, 1.5") << 1.5 << 12;
+        QTest::newRow("high-pass handle, 1.5") << 1.5 << 31;
+    }
+
+    void fastPaintingMatchesReference()
+    {
+        QFETCH(double, ratio);
+        QFETCH(int, band);
+        for (int c = 0; c < 16; ++c) {
+            setBand(c, 4, 1, 50, 3.0 + c % 4, 1.5);
+            setBand(c, 12, 1, 315, -4.0 + c % 3, 2.0);
+            setBand(c, 20, 1, 2000, 2.0 + c % 5, 3.0);
+            setBand(c, 27, 1, 10000, -3.0, 1.0);
+            setBand(c, 31, 4, 40 + 5 * c, -3.0, 0.707107);
+            setBand(c, 32, 2, 12000 + 300 * c, -3.0, 0.72107);
+        }
+        DataManager *model = DataManager::instance();
+        model->setChnVolume(9, model->chnVolume(9), false);
+        QVERIFY(settle());
+        CurveManager::instance()->setCurvesVisable(flags());
+        SysManager::xRatio = SysManager::yRatio = SysManager::fontRatio = ratio;
+        eqwin *g = makeGraph(QSize(int(1170 * ratio), int(200 * ratio)));
+        QVERIFY(g);
+        model = DataManager::instance();
+        model->setEQChannels(channels({1, 3, 6}));
+        model->selectChannel(6);
+        QCOMPARE(g->getCurrentChannel(), 6);
+        QVERIFY(g->fastPainting());
+
+        // The worst channel difference between the two pictures, and where it lies.
+        auto compare = [g](const QString &when) {
+            g->repaint();
+            const QImage fast = onScreen(g).convertToFormat(QImage::Format_RGB32);
+            g->setFastPainting(false);
+            g->repaint();
+            const QImage reference = onScreen(g).convertToFormat(QImage::Format_RGB32);
+            g->setFastPainting(true);
+            if (fast.size() != reference.size())
+                return QString("%1: sizes differ").arg(when);
+            int worst = 0;
+            QPoint at;
+            for (int y = 0; y < fast.height(); ++y) {
+                const QRgb *a = reinterpret_cast<const QRgb *>(fast.constScanLine(y));
+                const QRgb *b = reinterpret_cast<const QRgb *>(reference.constScanLine(y));
+                for (int x = 0; x < fast.width(); ++x) {
+                    const int d = qMax(qMax(qAbs(qRed(a[x]) - qRed(b[x])), qAbs(qGreen(a[x]) - qGreen(b[x]))),
+                                       qAbs(qBlue(a[x]) - qBlue(b[x])));
+                    if (d > worst) {
+                        worst = d;
+                        at = QPoint(x, y);
+                    }
+                }
+            }
+            return worst <= 10 ? QString()
+                               : QString("%1: %2 at (%3, %4)").arg(when).arg(worst).arg(at.x()).arg(at.y());
+        };
+
+        QString diff = compare("before the drag");
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        QWindow *win = g->windowHandle();
+        const QPoint start = toWidget(handleOf(*g, 6, band));
+        QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, start);
+        QPoint pos = start;
+        for (int i = 1; i <= 60; ++i) {
+            // Back and forth in frequency, up and down in gain, as a hand drags.
+            const int dx = int(160 * ratio * std::sin(i * 2.0 * M_PI / 40.0));
+            const int dy = band == 31 ? 0 : int(40 * ratio * std::sin(i * 2.0 * M_PI / 27.0));
+            pos = start + QPoint(dx, -dy);
+            g_now += 10;
+            QTest::mouseMove(win, pos);
+            // The fast picture is compared after a few moves it drew from the one before.
+            if (i % 4 == 0) {
+                diff = compare(QString("move %1").arg(i));
+                QVERIFY2(diff.isEmpty(), qPrintable(diff));
+            } else {
+                g->repaint();
+            }
+        }
+        QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, pos);
+        QVERIFY(settle());
+        diff = compare("after the release");
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
     // Output counts the graph has no room for, or fewer than its curves.
     void outputCounts_data()
     {
