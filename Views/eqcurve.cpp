@@ -7,7 +7,6 @@
 #include <QPen>
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -239,57 +238,6 @@ QVector<QPolygon> EqCurve::visibleRuns(const QVector<QPoint> &points, float floo
     if (!run.isEmpty())
         runs.append(run);
     return runs;
-}
-
-QPolygon EqCurve::simplifyRun(const QPolygon &run, double tolerance)
-{
-    if (run.size() < 3)
-        return run;
-    const double tol = tolerance > 0.0 ? tolerance : 0.0;
-    constexpr double kOpen = std::numeric_limits<double>::infinity();
-    QPolygon out;
-    out.reserve(run.size());
-    out.append(run.first());
-    int anchor = 0; // start of the segment being extended
-    int last = 0;   // its end so far
-    // Slopes from the anchor that pass within the tolerance of every point taken so far.
-    double lo = -kOpen;
-    double hi = kOpen;
-    for (int i = 1; i < run.size(); ++i) {
-        const QPoint &p = run.at(i);
-        qint64 dx = qint64(p.x()) - run.at(anchor).x();
-        qint64 dy = qint64(p.y()) - run.at(anchor).y();
-        if (dx > 0) {
-            const double s = double(dy) / double(dx);
-            if (s >= lo && s <= hi) {
-                lo = qMax(lo, s - tol / double(dx));
-                hi = qMin(hi, s + tol / double(dx));
-                last = i;
-                continue;
-            }
-        }
-        // p cannot end the present segment: the segment ends at the point before it.
-        if (last != anchor) {
-            out.append(run.at(last));
-            anchor = last;
-            dx = qint64(p.x()) - run.at(anchor).x();
-            dy = qint64(p.y()) - run.at(anchor).y();
-        }
-        lo = -kOpen;
-        hi = kOpen;
-        if (dx <= 0) {
-            out.append(p);
-            anchor = last = i;
-            continue;
-        }
-        const double s = double(dy) / double(dx);
-        lo = s - tol / double(dx);
-        hi = s + tol / double(dx);
-        last = i;
-    }
-    if (last != anchor)
-        out.append(run.at(last));
-    return out;
 }
 
 void EqCurve::setClock(Clock clock) { g_clock = clock; }

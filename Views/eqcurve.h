@@ -103,12 +103,6 @@ public:
 
     // The maximal runs of consecutive points lying above floorY; the others are not drawn.
     static QVector<QPolygon> visibleRuns(const QVector<QPoint> &points, float floorY);
-    // The same line with fewer points: a point is left out where the segment that skips it
-    // passes within `tolerance` pixels (vertically) of it and of every other point it skips.
-    // The first and the last point stay; a point that does not lie right of the segment's start
-    // is kept as a corner. Tolerance 0 leaves out exactly the points on straight stretches.
-    static QPolygon simplifyRun(const QPolygon &run, double tolerance);
-
     // The drag clock reads wall-clock milliseconds through this; null restores the real clock.
     using Clock = qint64 (*)();
     static void setClock(Clock clock);

@@ -269,59 +269,6 @@ private slots:
         QCOMPARE(lengths, runLengths);
     }
 
-    // The drawn line leaves out points the kept segments pass close to.
-    void simplifyRun_data()
-    {
-        QTest::addColumn<QVector<int>>("ys"); // at x = 0, 1, 2, ...
-        QTest::addColumn<double>("tolerance");
-        QTest::addColumn<QVector<int>>("keptXs");
-        using V = QVector<int>;
-        QTest::newRow("flat") << V{0, 0, 0, 0, 0} << 0.0 << V{0, 4};
-        QTest::newRow("even slope") << V{0, 2, 4, 6} << 0.0 << V{0, 3};
-        QTest::newRow("corner kept") << V{0, 0, 0, 3, 6, 9} << 0.0 << V{0, 2, 5};
-        QTest::newRow("peak kept") << V{0, 1, 2, 1, 0} << 0.0 << V{0, 2, 4};
-        QTest::newRow("staircase exact") << V{0, 0, 1, 1, 2, 2} << 0.0 << V{0, 1, 2, 3, 4, 5};
-        QTest::newRow("staircase within a pixel") << V{0, 0, 1, 1, 2, 2} << 1.0 << V{0, 5};
-        QTest::newRow("staircase beyond half a pixel") << V{0, 0, 0, 1} << 0.5 << V{0, 2, 3};
-        QTest::newRow("bump within tolerance") << V{0, 0, 1, 0, 0} << 1.0 << V{0, 4};
-        QTest::newRow("bump beyond tolerance") << V{0, 0, 2, 0, 0} << 1.0 << V{0, 2, 4};
-        QTest::newRow("two points") << V{0, 5} << 0.5 << V{0, 1};
-    }
-
-    void simplifyRun()
-    {
-        QFETCH(QVector<int>, ys);
-        QFETCH(double, tolerance);
-        QPolygon run;
-        for (int i = 0; i < ys.size(); ++i)
-            run << QPoint(i, ys[i]);
-        const QPolygon kept = EqCurve::simplifyRun(run, tolerance);
-        QVector<int> xs;
-        for (const QPoint &p : kept) {
-            QCOMPARE(p.y(), ys[p.x()]); // kept points are the run's own
-            xs << p.x();
-        }
-        QTEST(xs, "keptXs");
-        // Every left-out point lies within the tolerance of the segment that skips it.
-        for (int k = 1; k < kept.size(); ++k) {
-            const QPoint a = kept[k - 1], b = kept[k];
-            for (int x = a.x() + 1; x < b.x(); ++x) {
-                const double y = a.y() + double(b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
-                QVERIFY(qAbs(y - ys[x]) <= tolerance + 1e-9);
-            }
-        }
-    }
-
-    // A point straight above or left of the segment's start is kept as a corner.
-    void simplifyRunKeepsCorners()
-    {
-        QPolygon run;
-        run << QPoint(0, 0) << QPoint(1, 0) << QPoint(2, 0) << QPoint(2, 5) << QPoint(1, 5) << QPoint(0, 5);
-        QPolygon kept;
-        kept << QPoint(0, 0) << QPoint(2, 0) << QPoint(2, 5) << QPoint(1, 5) << QPoint(0, 5);
-        QCOMPARE(EqCurve::simplifyRun(run, 0.5), kept);
-    }
-
     // A steep low-pass ends the visible curve where it crosses -20 dB; two stacked cuts dip
     // below the line and the curve continues as a new polyline after them.
     void curveClippedAtBottom()
