@@ -1,4 +1,5 @@
 #include "delaycloser.h"
+#include "dialoginteraction.h"
 #include "qsingleapplication.h"
 #include "sysmanager.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char *argv[])
         QTimer::singleShot(100, &closer, SLOT(check()));
         return app.exec();
     }
+    // The device layer and the model reach the user through the dialogs from here on.
+    DialogInteraction::install();
     new SysManager(&app);
     return app.exec();
 }

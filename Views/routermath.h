@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dspfacts.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -11,7 +13,7 @@ class InputMixWidget;
 // Mixing rules shared by the input router and the mixer grid: levels, masks, visible rows.
 namespace routing {
 
-constexpr int kMaxChannels = 16;
+constexpr int kMaxChannels = DspFacts::kChannelCount;
 constexpr int kMaxPairedRow = 8; // paired sources use rows 0..7
 constexpr int kPairedFirstMode = 2;
 
