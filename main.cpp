@@ -1,6 +1,6 @@
 #include "delaycloser.h"
-#include "dialoginteraction.h"
 #include "qsingleapplication.h"
+#include "startup.h"
 #include "sysmanager.h"
 
 #include <QTimer>
@@ -19,8 +19,8 @@ int main(int argc, char *argv[])
         QTimer::singleShot(100, &closer, SLOT(check()));
         return app.exec();
     }
-    // The device layer and the model reach the user through the dialogs from here on.
-    DialogInteraction::install();
+    // The dialogs and the window steps of start-up, from the layers above the model.
+    Startup::install();
     new SysManager(&app);
     return app.exec();
 }

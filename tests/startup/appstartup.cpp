@@ -1,12 +1,12 @@
-// Linked into every test program as an object of its own, so it is always in: the program's
-// main installs the same start-up pieces before anything else runs.
-#include "dialoginteraction.h"
+// Linked into every test program as an object of its own, so it is always in: the same start-up
+// pieces the program's main installs before it makes the system manager.
+#include "startup.h"
 
 #include <QCoreApplication>
 
 namespace {
 
-void installProgramPieces() { DialogInteraction::install(); }
+void installProgramPieces() { Startup::install(); }
 
 } // namespace
 
