@@ -47,6 +47,7 @@ public:
     void setCurvesVisable(const QList<bool> &visible);
     QList<bool> curvesVisable() const;
 
+    // Emits diagnosticModeChanged (of DeviceConfig), also when the value did not change.
     void setDiagnosticMode(bool on);
     bool isDiagnosticMode() const override;
 
@@ -82,9 +83,6 @@ public:
     void importDeviceSceneI16O16();
     void importCurrentSceneI8O12();
     void importCurrentSceneI16O16();
-
-    // diagnosticModeChanged (of DeviceConfig) is emitted on every setDiagnosticMode, also when
-    // the value did not change.
 
 private:
     explicit ConfigManger(QObject *parent);
