@@ -1,5 +1,6 @@
 #include "delaycloser.h"
 #include "qsingleapplication.h"
+#include "startup.h"
 #include "sysmanager.h"
 
 #include <QTimer>
@@ -18,6 +19,8 @@ int main(int argc, char *argv[])
         QTimer::singleShot(100, &closer, SLOT(check()));
         return app.exec();
     }
+    // The dialogs and the window steps of start-up, from the layers above the model.
+    Startup::install();
     new SysManager(&app);
     return app.exec();
 }

@@ -1,18 +1,19 @@
 #include "dspdevice.h"
 
 #include "cmdcode.h"
-#include "configmanger.h"
 #include "customevent.h"
 #include "datatransfer.h"
+#include "deviceconfig.h"
 #include "devmanager.h"
+#include "dspfacts.h"
 #include "hiddevice.h"
 #include "hidwatcher.h"
-#include "i8o12param.h"
 #include "i16o16param.h"
-#include "msgbox.h"
+#include "i8o12param.h"
 #include "qeventwaiter.h"
 #include "subinfo.h"
 #include "timescale.h"
+#include "userinteraction.h"
 #include "wordbits.h"
 
 #include <QApplication>
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr ushort kVendorId = 0x2018;
+constexpr ushort kVendorId = DspFacts::kVendorId;
 constexpr int kFamilyCount = 2;
 constexpr int kSceneCount = 10;
 constexpr int kSceneNameBytes = 32;
@@ -77,7 +78,7 @@ void noticeRefusedWrite()
         g_refusalNoticePending = false;
         if (QApplication::activeModalWidget())
             return;
-        MsgBox::showMessage(QCoreApplication::translate("MainWindow", "Device mismatch..."), QString(), true);
+        userInteraction().showMessage(QCoreApplication::translate("MainWindow", "Device mismatch..."), QString(), true);
     });
 }
 
@@ -229,8 +230,8 @@ DSPDevice::DSPDevice(QObject *parent)
     if (DevManager *manager = DevManager::instance())
         connect(this, &DSPDevice::devInfoLoaded, manager, &DevManager::doDevInfoLoaded);
     connect(this, &DSPDevice::devInfoLoaded, this, &DSPDevice::onDevInfoLoaded);
-    if (ConfigManger *config = ConfigManger::instance())
-        connect(config, &ConfigManger::diagnosticModeChanged, this, &DSPDevice::doDiagnosticModeChanged);
+    if (DeviceConfig *config = DeviceConfig::instance())
+        connect(config, &DeviceConfig::diagnosticModeChanged, this, &DSPDevice::doDiagnosticModeChanged);
 
     g_allDevices.append(this);
 }
@@ -661,7 +662,7 @@ void DSPDevice::onDevInfoLoaded()
 
 void DSPDevice::doDiagnosticModeChanged()
 {
-    const ConfigManger *config = ConfigManger::instance();
+    const DeviceConfig *config = DeviceConfig::instance();
     if (isOpen() && config && config->isDiagnosticMode())
         QTimer::singleShot(TimeScale::scaled(kRecordDelayMs), this, &DSPDevice::loadDspConfigs);
 }
@@ -691,7 +692,7 @@ void DSPDevice::doDataRecieved(CmdCode cmd, UCharBuffer dat, uint PID)
                     return;
                 emit chnCntChanged();
             } else {
-                MsgBox::showMessage(tr("Data error, please re-burn the firmware!"), QString(), true);
+                userInteraction().showMessage(tr("Data error, please re-burn the firmware!"), QString(), true);
                 emit dataError();
                 qDebug() << "void DSPDevice::doDataRecieved(CmdCode, const UCharBuffer&, quint32)" << 678
                          << !m_handle.isNull();
@@ -751,7 +752,7 @@ void DSPDevice::doCmdSendError(CmdCode cmd)
 void DSPDevice::doUpgradeTimeout()
 {
     m_upgradeTimedOut = true;
-    MsgBox::showMessage(tr("Upgrade timeout, please re-plug the USB, and then try to upgrade again!"), QString(),
+    userInteraction().showMessage(tr("Upgrade timeout, please re-plug the USB, and then try to upgrade again!"), QString(),
                         true);
 }
 

@@ -6,10 +6,11 @@
 
 #include "commontools.h"
 #include "datatransfer.h"
-#include "msgbox.h"
+#include "dspfacts.h"
 #include "qeventwaiter.h"
 #include "subinfo.h"
 #include "timescale.h"
+#include "userinteraction.h"
 #include "wordbits.h"
 
 #include <QDebug>
@@ -40,7 +41,7 @@ constexpr int kSubInfoLengthTimeoutMs = 1000;
 
 constexpr int kMeasureBytes = 48; // start commands and measurement replies: one packet's payload
 constexpr int kMeasureWords = kMeasureBytes / 4;
-constexpr int kChannels = 16;
+constexpr int kChannels = DspFacts::kChannelCount;
 
 constexpr int kSweepPoints = 400;
 constexpr int kSweepChunkPoints = 10;
@@ -311,7 +312,7 @@ void DSPDevice::startFreqSweep(int chn)
 
     QPointer<DSPDevice> self(this);
     m_measuring = true;
-    MsgBox::showMessage(tr("Frequency sweep in progress ..."), QString(), false);
+    userInteraction().showMessage(tr("Frequency sweep in progress ..."), QString(), false);
     { QEventWaiter settle(kSweepSettleMs); }
     if (!self)
         return;
@@ -374,8 +375,8 @@ void DSPDevice::startFreqSweep(int chn)
     }
 
     m_measuring = false;
-    MsgBox::showMessage(tr("Frequency sweep is complete!"), QString(), true);
-    MsgBox::closeMessageLater(kCompleteMessageMs);
+    userInteraction().showMessage(tr("Frequency sweep is complete!"), QString(), true);
+    userInteraction().closeMessageLater(kCompleteMessageMs);
 }
 
 void DSPDevice::notifyFreqSweepResult()
@@ -411,7 +412,7 @@ bool DSPDevice::testDelayAndPhase(qreal value)
 
     QPointer<DSPDevice> self(this);
     m_measuring = true;
-    MsgBox::showMessage(tr("Delay and phase testing is in progress ..."), QString(), false);
+    userInteraction().showMessage(tr("Delay and phase testing is in progress ..."), QString(), false);
 
     quint8 delays[kMeasureBytes] = {};
     quint8 phases[kMeasureBytes] = {};
@@ -454,8 +455,8 @@ bool DSPDevice::testDelayAndPhase(qreal value)
 
     emit speakerStateChanged();
     m_measuring = false;
-    MsgBox::showMessage(tr("Delay and phase testing is complete!"), QString(), true);
-    MsgBox::closeMessageLater(kCompleteMessageMs);
+    userInteraction().showMessage(tr("Delay and phase testing is complete!"), QString(), true);
+    userInteraction().closeMessageLater(kCompleteMessageMs);
     return ok;
 }
 

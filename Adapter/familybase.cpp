@@ -1,20 +1,18 @@
 #include "familybase.h"
 
 #include "commontools.h"
-#include "configmanger.h"
 #include "datatransfer.h"
+#include "deviceconfig.h"
 #include "devmanager.h"
 #include "hiddevice.h"
-#include "msgbox.h"
-#include "optiondialog.h"
 #include "qeventwaiter.h"
 #include "timescale.h"
+#include "userinteraction.h"
 #include "wordbits.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
-#include <QFileDialog>
 #include <QTimer>
 #include <QtEndian>
 
@@ -135,12 +133,12 @@ QString FamilyBase::ftr(const char *text) const
 
 void FamilyBase::showMessage(const char *text, bool withButton)
 {
-    MsgBox::showMessage(ftr(text), QString(), withButton);
+    userInteraction().showMessage(ftr(text), QString(), withButton);
 }
 
 void FamilyBase::showText(const QString &text, bool withButton, const QString &title)
 {
-    MsgBox::showMessage(text, title, withButton);
+    userInteraction().showMessage(text, title, withButton);
 }
 
 bool FamilyBase::pause(int ms)
@@ -693,7 +691,7 @@ bool FamilyBase::openFamilyDevice()
         return false;
     // During an upgrade the amplifier comes back in its loader: open it silently, load nothing.
     if (!m_busy)
-        MsgBox::closeMessage();
+        userInteraction().closeMessage();
     attachHandle();
     if (!m_busy)
         m_devInfoTimer->start();
@@ -793,17 +791,17 @@ bool FamilyBase::showCommonProgress(CmdCode cmd, int cur, int total)
         showText(ftr(QT_TRANSLATE_NOOP("I16O16Param", "Loading ... %1%")).arg(percent), true);
         emit processChanged(percent);
         if (percent >= 100)
-            MsgBox::closeMessageLater(kProgressCloseMs);
+            userInteraction().closeMessageLater(kProgressCloseMs);
         return true;
     case CmdCode_DSP_ReadScene:
         showText(ftr(QT_TRANSLATE_NOOP("I16O16Param", "Reading ... %1%")).arg(percent), true);
         if (percent >= 100)
-            MsgBox::closeMessageLater(kProgressCloseMs);
+            userInteraction().closeMessageLater(kProgressCloseMs);
         return true;
     case CmdCode_DSP_WriteScene:
         showText(ftr(QT_TRANSLATE_NOOP("I16O16Param", "Writing ... %1%")).arg(percent), true);
         if (percent >= 100)
-            MsgBox::closeMessageLater(kWriteCloseMs);
+            userInteraction().closeMessageLater(kWriteCloseMs);
         return true;
     case CmdCode_AMP_SendApp:
     case CmdCode_AMP_RemoteSendApp: {
@@ -815,7 +813,7 @@ bool FamilyBase::showCommonProgress(CmdCode cmd, int cur, int total)
             restartWatchdog();
         } else {
             m_upgradeTimer->stop();
-            MsgBox::closeMessageLater(kUploadCloseMs);
+            userInteraction().closeMessageLater(kUploadCloseMs);
         }
         return true;
     }
@@ -973,7 +971,7 @@ bool FamilyBase::factoryReset()
     // Refused before the question: agreeing to a reset that cannot happen would mislead.
     if (!mayWrite(CmdCode_SYS_FactoryReset))
         return false;
-    if (!OptionDialog::ask(ftr(QT_TRANSLATE_NOOP("I16O16Param",
+    if (!userInteraction().ask(ftr(QT_TRANSLATE_NOOP("I16O16Param",
                                                  "The device will be restored to the factory settings and all "
                                                  "configurations will be erased. Do you want to continue?"))))
         return false;
@@ -1009,8 +1007,7 @@ bool FamilyBase::remoteNameMatches(const QString &fileName)
 
 QString FamilyBase::chooseUpgradeFile(const QString &caption, const QString &filter) const
 {
-    return QFileDialog::getOpenFileName(nullptr, caption, QString(), filter, nullptr,
-                                        QFileDialog::DontUseNativeDialog);
+    return userInteraction().openFileName(caption, filter);
 }
 
 void FamilyBase::restartWatchdog()
@@ -1176,7 +1173,7 @@ bool FamilyBase::remoteUpgrade(bool pauseAfter)
         showText(QStringLiteral("Null package !"), true);
         return false;
     }
-    if (!OptionDialog::ask(ftr(QT_TRANSLATE_NOOP(
+    if (!userInteraction().ask(ftr(QT_TRANSLATE_NOOP(
             "I16O16Param", "Remote Device will reboot and enter upgrade process! Do you want continue ?"))))
         return false;
     bool resetSent = false;

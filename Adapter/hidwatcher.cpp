@@ -1,14 +1,15 @@
 #include "hidwatcher.h"
 
+#include "dspfacts.h"
 #include "udevmonitor.h"
 
 #include <QThread>
 
 namespace {
 
-constexpr ushort kVendorId = 0x2018;
-constexpr ushort kI8o12ProductIds[] = {0x0101, 0x0102};
-constexpr ushort kI16o16ProductIds[] = {0x0103};
+constexpr ushort kVendorId = DspFacts::kVendorId;
+constexpr ushort kI8o12ProductIds[] = {DspFacts::kProductId0101, DspFacts::kProductId0102};
+constexpr ushort kI16o16ProductIds[] = {DspFacts::kProductId0103};
 
 HidWatcher *g_instance = nullptr;
 

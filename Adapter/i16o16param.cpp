@@ -1,8 +1,7 @@
 #include "i16o16param.h"
 
-#include "configmanger.h"
-#include "msgbox.h"
-#include "optiondialog.h"
+#include "deviceconfig.h"
+#include "userinteraction.h"
 
 #include <QFile>
 
@@ -103,22 +102,22 @@ bool I16O16Param::firmwareUpgrde()
         return false;
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     if (!upgradeNameMatches(name, upgradeModelPrefix(), record().tailUInt(TailVersion))) {
-        const ConfigManger *config = ConfigManger::instance();
+        const DeviceConfig *config = DeviceConfig::instance();
         if (config && config->isDiagnosticMode()) {
-            if (!OptionDialog::ask(tr("Invaid package ! continue?")))
+            if (!userInteraction().ask(tr("Invaid package ! continue?")))
                 return false;
         } else {
-            MsgBox::showMessage(tr("Invaid package ! Please select the correct upgrade file"), QString(), true);
+            userInteraction().showMessage(tr("Invaid package ! Please select the correct upgrade file"), QString(), true);
             return false;
         }
     }
     QFile file(path);
     const QByteArray image = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     if (image.isEmpty()) {
-        MsgBox::showMessage(tr("Invaid package ! Please select the correct upgrade file"), QString(), true);
+        userInteraction().showMessage(tr("Invaid package ! Please select the correct upgrade file"), QString(), true);
         return false;
     }
-    if (!OptionDialog::ask(tr("Device will reboot and enter upgrade process! Do you want continue ?")))
+    if (!userInteraction().ask(tr("Device will reboot and enter upgrade process! Do you want continue ?")))
         return false;
     bool resetSent = false;
     const bool result = runUpgrade(image, false, false, &resetSent);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dspfacts.h"
 #include "familybase.h"
 #include "paramrecord.h"
 
@@ -11,7 +12,7 @@ class I16O16Param : public FamilyBase
 {
     Q_OBJECT
 public:
-    static constexpr int kProductId = 0x0103;
+    static constexpr int kProductId = DspFacts::kProductId0103;
 
     explicit I16O16Param(QObject *parent = nullptr);
     ~I16O16Param() override;

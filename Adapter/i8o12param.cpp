@@ -1,10 +1,9 @@
 #include "i8o12param.h"
 
-#include "configmanger.h"
 #include "datatransfer.h"
-#include "msgbox.h"
-#include "optiondialog.h"
+#include "deviceconfig.h"
 #include "timescale.h"
+#include "userinteraction.h"
 #include "wordbits.h"
 
 #include <QDebug>
@@ -214,7 +213,7 @@ void I8O12Param::onProgressChanged(CmdCode cmd, int cur, int total)
     const QString text = cmd == CmdCode_DSP_ReadScenePart ? tr("Reading ... %1%") : tr("Write ... %1%");
     showText(text.arg(value), true);
     if (m_progressState >= 100)
-        MsgBox::closeMessageLater(kPartProgressCloseMs);
+        userInteraction().closeMessageLater(kPartProgressCloseMs);
 }
 
 // ---- scenes ------------------------------------------------------------------------------------
@@ -262,7 +261,7 @@ bool I8O12Param::selectScenePart(CmdCode cmd, int scene, int part)
     qToLittleEndian<qint32>(part, p + 4);
     if (sendCmdSync(cmd, p, kPartSelectBytes))
         return true;
-    MsgBox::showMessage(tr("Send request failed !"), QString(), true);
+    userInteraction().showMessage(tr("Send request failed !"), QString(), true);
     return false;
 }
 
@@ -278,7 +277,7 @@ bool I8O12Param::readSceneInParts(char *buf, int scene, bool packed)
         pause(kPartSelectWaitMs);
         std::fill(part.begin(), part.end(), 0);
         if (!m_transfer->readData(CmdCode_DSP_ReadScenePart, partBytes, part.data(), true, kPartChunkTimeoutMs)) {
-            MsgBox::showMessage(tr("Read data failed !"), QString(), true);
+            userInteraction().showMessage(tr("Read data failed !"), QString(), true);
             return false;
         }
         const int index = packed ? int(part[1]) : qFromLittleEndian<qint32>(part.data() + 4);
@@ -290,9 +289,9 @@ bool I8O12Param::readSceneInParts(char *buf, int scene, bool packed)
         else
             std::memcpy(buf + kPartBlocksBytes * k, part.data() + kRecordPartHeader, std::size_t(kPartBlocksBytes));
         m_progressState = qRound((k + 1) * kPartPercent);
-        MsgBox::showMessage(tr("Reading ... %1%").arg(m_progressState), QString(), true);
+        userInteraction().showMessage(tr("Reading ... %1%").arg(m_progressState), QString(), true);
         if (m_progressState > 99)
-            MsgBox::closeMessageLater(kReadPartsCloseMs);
+            userInteraction().closeMessageLater(kReadPartsCloseMs);
     }
     const int size = layout().recordBytes();
     if (packed && !unpackScene(buf, size, scenePacked.data(), PackedScene8x12::kSize))
@@ -335,13 +334,13 @@ bool I8O12Param::writeSceneInParts(const char *data, int len, int scene, bool pa
         }
         pause(kPartWriteWaitMs);
         if (!writeBlock(CmdCode_DSP_WriteScenePart, part.data(), partBytes, kPartChunkTimeoutMs)) {
-            MsgBox::showMessage(tr("Write data failed !"), QString(), true);
+            userInteraction().showMessage(tr("Write data failed !"), QString(), true);
             return false;
         }
         m_progressState = qRound((k + 1) * kPartPercent);
-        MsgBox::showMessage(tr("Write ... %1%").arg(m_progressState), QString(), true);
+        userInteraction().showMessage(tr("Write ... %1%").arg(m_progressState), QString(), true);
         if (m_progressState > 99)
-            MsgBox::closeMessageLater(kWritePartsCloseMs);
+            userInteraction().closeMessageLater(kWritePartsCloseMs);
     }
     std::memcpy(m_saved.data(), data, std::size_t(size));
     RecordView w = recordView();
@@ -354,12 +353,12 @@ bool I8O12Param::writeSceneInParts(const char *data, int len, int scene, bool pa
 bool I8O12Param::factoryResetSilent()
 {
     if (!sendCmdSync(CmdCode_SYS_FactoryReset, nullptr, 0)) {
-        MsgBox::showMessage(tr("Factory reset failed !"), QString(), true);
+        userInteraction().showMessage(tr("Factory reset failed !"), QString(), true);
         return false;
     }
-    MsgBox::showMessage(tr("Factory reseting, please wait ..."), QString(), false);
+    userInteraction().showMessage(tr("Factory reseting, please wait ..."), QString(), false);
     pause(kSilentResetWaitMs);
-    MsgBox::showMessage(tr("Factory reset success !"), QString(), true);
+    userInteraction().showMessage(tr("Factory reset success !"), QString(), true);
     pause(kSilentResetDoneMs);
     if (!operateScene(1, 0))
         return false;
@@ -419,16 +418,16 @@ bool I8O12Param::firmwareUpgrde()
     if (m_devInfo.firmwareWord() == 0)
         return upgradeApp(path, false);
 
-    const ConfigManger *config = ConfigManger::instance();
+    const DeviceConfig *config = DeviceConfig::instance();
     const bool diagnostic = config && config->isDiagnosticMode();
     if (check.passes)
         return upgradeApp(path, check.otherMajor && !diagnostic);
     if (diagnostic) {
-        if (!OptionDialog::ask(tr("Invaid package ! continue?")))
+        if (!userInteraction().ask(tr("Invaid package ! continue?")))
             return false;
         return upgradeApp(path, false);
     }
-    MsgBox::showMessage(tr("Invaid package ! Please select the correct upgrade file"), QString(), true);
+    userInteraction().showMessage(tr("Invaid package ! Please select the correct upgrade file"), QString(), true);
     return false;
 }
 
@@ -437,7 +436,7 @@ bool I8O12Param::upgradeApp(const QString &path, bool resetAfter)
     QFile file(path);
     const QByteArray image = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     if (image.isEmpty()) {
-        MsgBox::showMessage(tr("Invaid package ! Please select the correct upgrade file"), QString(), true);
+        userInteraction().showMessage(tr("Invaid package ! Please select the correct upgrade file"), QString(), true);
         return false;
     }
     const QString question =
@@ -445,7 +444,7 @@ bool I8O12Param::upgradeApp(const QString &path, bool resetAfter)
                         "Settings. After the system restores the factory Settings, presets will be reset. You need "
                         "to save the required preset in the PC before this step. Do you want continue ?")
                    : tr("Device will reboot and enter upgrade process! Do you want continue ?");
-    if (!OptionDialog::ask(question))
+    if (!userInteraction().ask(question))
         return false;
 
     m_reopenedDuringUpgrade = false;
@@ -453,7 +452,7 @@ bool I8O12Param::upgradeApp(const QString &path, bool resetAfter)
     const bool result = runUpgrade(image, false, true, &resetSent);
     endUpgrade();
     if (resetAfter) {
-        MsgBox::showMessage(tr("Wait for a minutes..."), QString(), true);
+        userInteraction().showMessage(tr("Wait for a minutes..."), QString(), true);
         pause(kBeforeSilentResetMs);
         factoryResetSilent();
     }
@@ -471,7 +470,7 @@ bool I8O12Param::_cheackAppAndUpgrade()
 {
     const quint32 id = record().tailUInt(TailModelId);
     const quint32 w = m_devInfo.firmwareWord();
-    const ConfigManger *config = ConfigManger::instance();
+    const DeviceConfig *config = DeviceConfig::instance();
     if (!config || !config->hasFirmware(id))
         return false;
     const quint32 v = config->firmwareVersion(id);
@@ -479,7 +478,7 @@ bool I8O12Param::_cheackAppAndUpgrade()
         return false;
     if (((w >> 8) & 0xffu) != ((v >> 8) & 0xffu))
         return false;
-    if (!OptionDialog::ask(tr("A new version of the software can be upgraded. Whether to upgrade it?")))
+    if (!userInteraction().ask(tr("A new version of the software can be upgraded. Whether to upgrade it?")))
         return false;
     upgradeApp(config->firmwarePath(id), ((w >> 16) & 0xffu) != ((v >> 16) & 0xffu));
     qDebug() << "bool I8O12Param::_cheackAppAndUpgrade()" << 1594;

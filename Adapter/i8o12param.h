@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dspfacts.h"
 #include "familybase.h"
 #include "packedscene.h"
 #include "paramrecord.h"
@@ -13,8 +14,8 @@ class I8O12Param : public FamilyBase
 {
     Q_OBJECT
 public:
-    static constexpr int kWholeRecordProductId = 0x0101; // loads its record in one chunked read
-    static constexpr int kScenePartsProductId = 0x0102;  // loads its tail, then the default scene
+    static constexpr int kWholeRecordProductId = DspFacts::kProductId0101; // loads its record in one chunked read
+    static constexpr int kScenePartsProductId = DspFacts::kProductId0102;  // loads its tail, then the default scene
     static constexpr quint16 kPackedRecordVersion = 0x0101;
     static constexpr int kSceneParts = 6;
     static constexpr int kPartSelectBytes = 8;  // int32 scene, int32 part

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dspfacts.h"
+
 // The amplifier's parameter records: one block of 32-bit words per output channel, one word
 // behind the blocks, then the global tail. Both families share one description of where each
 // field lies (RecordLayout), so code that reads and writes fields is written once over it.
@@ -45,10 +47,10 @@ enum TailField {
 namespace ParamRecord {
 
 constexpr int kWordBytes = 4;
-constexpr int kBandCount = 33; // 31 EQ bands, then the high-pass and the low-pass filter
-constexpr int kEqBandCount = 31;
-constexpr int kHighPassBand = 31;
-constexpr int kLowPassBand = 32;
+constexpr int kBandCount = DspFacts::kBandCount; // the EQ bands, then the high-pass and the low-pass filter
+constexpr int kEqBandCount = DspFacts::kEqBandCount;
+constexpr int kHighPassBand = DspFacts::kHighPassBand;
+constexpr int kLowPassBand = DspFacts::kLowPassBand;
 constexpr int kMixModeCount = 7; // modes 0 and 1 hold a word per input, 2..6 one input pair each
 constexpr int kFirstPairMode = 2;
 constexpr int kPairModeCount = kMixModeCount - kFirstPairMode;

@@ -1,5 +1,7 @@
 #include "recordrules.h"
 
+#include "dspfacts.h"
+
 #include <QtGlobal>
 
 #include <cmath>
@@ -16,12 +18,12 @@ constexpr double kVolumeMaxDb = 6.0;
 constexpr double kDelayMaxMs = 10.0;
 constexpr double kMixMinDb = -40.0;
 constexpr double kMixMaxDb = 0.0;
-constexpr double kEqGainMaxDb = 12.0;
-constexpr double kCrossoverGainMinDb = -48.0;
-constexpr double kFreqMinHz = 20.0;
-constexpr double kFreqMaxHz = 20000.0;
-constexpr double kQMin = 0.7;
-constexpr double kQMax = 9.0;
+constexpr double kEqGainMaxDb = DspFacts::kEqGainMaxDb;
+constexpr double kCrossoverGainMinDb = DspFacts::kCrossoverGainMinDb;
+constexpr double kFreqMinHz = DspFacts::kFreqMinHz;
+constexpr double kFreqMaxHz = DspFacts::kFreqMaxHz;
+constexpr double kQMin = DspFacts::kQMin;
+constexpr double kQMax = DspFacts::kQMax;
 constexpr int kSpeakerTypeMax = 28;
 constexpr int kSpeakerParamMax = 255; // the packed scene keeps its low byte only
 constexpr int kSlopeMax = 8;
@@ -61,16 +63,16 @@ Rule bandRule(int band, int field)
     switch (field) {
     case BandOn: return crossover ? slopes() : flag();
     case BandFreq: return range(kFreqMinHz, kFreqMaxHz);
-    case BandGain: return crossover ? range(kCrossoverGainMinDb, 0.0) : range(-kEqGainMaxDb, kEqGainMaxDb);
+    case BandGain: return crossover ? range(kCrossoverGainMinDb, 0.0) : range(DspFacts::kEqGainMinDb, kEqGainMaxDb);
     case BandQ: return range(kQMin, kQMax);
     case BandMode:
         // PEAK, APF2, APF1 on the EQ bands; a crossover holds its own kind, or 0 as the band
         // defaults leave it before the record builder sets the kind.
         if (band == ParamRecord::kHighPassBand)
-            return set({0.0f, 3.0f});
+            return set({float(DspFacts::kBandPeak), float(DspFacts::kBandHighPass)});
         if (band == ParamRecord::kLowPassBand)
-            return set({0.0f, 4.0f});
-        return set({0.0f, 8.0f, 9.0f});
+            return set({float(DspFacts::kBandPeak), float(DspFacts::kBandLowPass)});
+        return set({float(DspFacts::kBandPeak), float(DspFacts::kBandAllPass2), float(DspFacts::kBandAllPass1)});
     default: return Rule();
     }
 }

@@ -45,7 +45,7 @@ ConfigManger *ConfigManger::createInstance(QObject *parent)
 ConfigManger *ConfigManger::instance() { return g_instance; }
 
 ConfigManger::ConfigManger(QObject *parent)
-    : QObject(parent)
+    : DeviceConfig(parent)
     , settings(new QSettings(QSettings::NativeFormat, QSettings::UserScope,
                              QLatin1String(kOrganisation), QLatin1String(kApplication)))
 {

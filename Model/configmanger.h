@@ -1,5 +1,8 @@
 #pragma once
 
+#include "deviceconfig.h"
+#include "dspfacts.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -10,11 +13,11 @@ class QSettings;
 
 // Owner of the persistent settings, the diagnostic flag and the table of firmware images
 // compiled into the program. One per process, created during start-up.
-class ConfigManger : public QObject
+class ConfigManger : public DeviceConfig
 {
     Q_OBJECT
 public:
-    static constexpr int kChannelCount = 16;
+    static constexpr int kChannelCount = DspFacts::kChannelCount;
 
     // Creates the one instance; does nothing when it exists.
     static ConfigManger *createInstance(QObject *parent);
@@ -44,13 +47,14 @@ public:
     void setCurvesVisable(const QList<bool> &visible);
     QList<bool> curvesVisable() const;
 
+    // Emits diagnosticModeChanged (of DeviceConfig), also when the value did not change.
     void setDiagnosticMode(bool on);
-    bool isDiagnosticMode() const;
+    bool isDiagnosticMode() const override;
 
     // True only when the table has an image for the model and that image is compiled in.
-    bool hasFirmware(uint modelId) const;
-    QString firmwarePath(uint modelId) const;
-    uint firmwareVersion(uint modelId) const;
+    bool hasFirmware(uint modelId) const override;
+    QString firmwarePath(uint modelId) const override;
+    uint firmwareVersion(uint modelId) const override;
 
     // The current device's factory reset, through the data model.
     bool factoryReset();
@@ -79,10 +83,6 @@ public:
     void importDeviceSceneI16O16();
     void importCurrentSceneI8O12();
     void importCurrentSceneI16O16();
-
-signals:
-    // Emitted on every setDiagnosticMode, also when the value did not change.
-    void diagnosticModeChanged();
 
 private:
     explicit ConfigManger(QObject *parent);

@@ -5,21 +5,18 @@
 #include "datamanager.h"
 #include "datatransfer.h"
 #include "devmanager.h"
-#include "dialog.h"
 #include "dspdevice.h"
+#include "dspfacts.h"
 #include "i8o12param.h"
-#include "msgbox.h"
 #include "qeventwaiter.h"
 #include "scenefile.h"
-#include "scenefileselctor.h"
-#include "sceneselector.h"
 #include "timescale.h"
+#include "userinteraction.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
@@ -50,7 +47,7 @@ const RecordLayout &layoutOf(int family)
 
 void say(const QString &text, bool withButton = true)
 {
-    MsgBox::showMessage(text, QString(), withButton);
+    userInteraction().showMessage(text, QString(), withButton);
 }
 
 void pauseFor(int ms)
@@ -66,7 +63,7 @@ QString filterOf(const DSPDevice *dev)
 SceneFileHeader headerFor(int family, int sceneIndex)
 {
     const DevManager *caps = DevManager::instance();
-    return SceneFile::makeHeader(caps ? caps->inputCount() : 16, caps ? caps->outputCount() : 16,
+    return SceneFile::makeHeader(caps ? caps->inputCount() : DspFacts::kInputCount, caps ? caps->outputCount() : DspFacts::kChannelCount,
                                  layoutOf(family).recordBytes(), sceneIndex);
 }
 
@@ -92,7 +89,7 @@ bool reloadBusy(const DSPDevice *dev)
     if (dev->transfer() && dev->transfer()->pendingRequests() > 0)
         return true;
     QWidget *modal = QApplication::activeModalWidget();
-    return modal && modal != MsgBox::messageDialog();
+    return modal && !userInteraction().isMessageWindow(modal);
 }
 
 // Starts the current device's reload and waits until its record is in (true), or until the
@@ -196,8 +193,7 @@ void ConfigManger::_exportDeviceScene(int family)
     if (!dev)
         return;
     const int scene = dev->defaultScene();
-    const QString path = QFileDialog::getSaveFileName(nullptr, tr("Select a file to save scene ..."), QString(),
-                                                      filterOf(dev), nullptr, QFileDialog::DontUseNativeDialog);
+    const QString path = userInteraction().saveFileName(tr("Select a file to save scene ..."), filterOf(dev));
     if (path.isEmpty())
         return;
     const SceneFileHeader header = headerFor(family, scene);
@@ -224,8 +220,7 @@ void ConfigManger::_exportCurrentScene(int family)
     DSPDevice *dev = DSPDevice::currentDevice();
     if (!dev)
         return;
-    const QString path = QFileDialog::getSaveFileName(nullptr, tr("Select a file to save scene ..."), QString(),
-                                                      filterOf(dev), nullptr, QFileDialog::DontUseNativeDialog);
+    const QString path = userInteraction().saveFileName(tr("Select a file to save scene ..."), filterOf(dev));
     if (path.isEmpty())
         return;
     const QByteArray record = dev->dspParamData();
@@ -256,9 +251,7 @@ void ConfigManger::exportAllScene()
         say(tr("No valid scene !"));
         return;
     }
-    const QString dir = QFileDialog::getExistingDirectory(
-        nullptr, tr("Select a directory to save scene ..."), QString(),
-        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    const QString dir = userInteraction().folder(tr("Select a directory to save scene ..."));
     if (dir.isEmpty())
         return;
 
@@ -303,26 +296,13 @@ void ConfigManger::_importDeviceScene(int family)
         return;
     const RecordLayout &layout = layoutOf(family);
 
-    int scene = -1;
-    {
-        auto *selector = new SceneSelector(true, nullptr);
-        Dialog dialog(selector, tr("Import to scene ..."), nullptr);
-        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
-        if (dialog.exec() != 0)
-            return;
-        scene = selector->selectedScene();
-    }
+    const int scene = userInteraction().pickScene(true, tr("Import to scene ..."));
     if (!SceneFile::isSceneIndex(scene))
         return;
 
     QByteArray record;
     {
-        auto *picker = new SceneFileSelctor(scene, nullptr);
-        Dialog dialog(picker, tr("Select scene file ..."), nullptr);
-        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
-        if (dialog.exec() != 0)
-            return;
-        const auto picked = picker->selectedScenes();
+        const auto picked = userInteraction().pickSceneFiles(scene, tr("Select scene file ..."));
         if (picked.isEmpty())
             return;
         record = picked.first().second;
@@ -359,11 +339,10 @@ void ConfigManger::_importCurrentScene(int family)
     if (!model || !dev)
         return;
     const RecordLayout &layout = layoutOf(family);
-    const QString path = QFileDialog::getOpenFileName(nullptr, tr("Select a scene file to import ..."), QString(),
-                                                      filterOf(dev), nullptr, QFileDialog::DontUseNativeDialog);
+    const QString path = userInteraction().openFileName(tr("Select a scene file to import ..."), filterOf(dev));
     if (path.isEmpty())
         return;
-    SceneFile::ReadResult read = SceneFileSelctor::readSceneFile(path);
+    SceneFile::ReadResult read = SceneFile::readForCurrentDevice(path);
     if (!SceneFile::isSceneIndex(read.first) || read.second.size() != layout.recordBytes()) {
         say(tr("The selected file is invalid!"));
         return;
@@ -383,15 +362,7 @@ void ConfigManger::importAllScene()
     DataManager *model = DataManager::instance();
     if (!model || !DSPDevice::currentDevice())
         return;
-    QList<QPair<int, QByteArray>> picked;
-    {
-        auto *picker = new SceneFileSelctor(-1, nullptr);
-        Dialog dialog(picker, tr("Select scene files ..."), nullptr);
-        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
-        if (dialog.exec() != 0)
-            return;
-        picked = picker->selectedScenes();
-    }
+    const QList<QPair<int, QByteArray>> picked = userInteraction().pickSceneFiles(-1, tr("Select scene files ..."));
     if (picked.isEmpty())
         return;
 
@@ -458,15 +429,7 @@ void ConfigManger::saveAsDefaultScene()
     DataManager *model = DataManager::instance();
     if (!model || refuseUnloadedRecord())
         return;
-    int scene = -1;
-    {
-        auto *selector = new SceneSelector(false, nullptr);
-        Dialog dialog(selector, tr("Select a scene ..."), nullptr);
-        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
-        if (dialog.exec() != 0)
-            return;
-        scene = selector->selectedScene();
-    }
+    const int scene = userInteraction().pickScene(false, tr("Select a scene ..."));
     if (!SceneFile::isSceneIndex(scene))
         return;
     if (model->setDefaultScene(scene))

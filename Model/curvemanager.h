@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dspfacts.h"
+
 #include <QList>
 #include <QObject>
 
@@ -9,7 +11,7 @@ class CurveManager : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kChannelCount = 16;
+    static constexpr int kChannelCount = DspFacts::kChannelCount;
 
     static CurveManager *instance();
 

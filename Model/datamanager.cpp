@@ -1,5 +1,6 @@
 #include "datamanager.h"
 
+#include "dspfacts.h"
 #include "outputchannel.h"
 #include "paramrecord.h"
 #include "recordrules.h"
@@ -14,10 +15,10 @@
 
 namespace {
 
-constexpr int kHighPassBand = 31;
-constexpr int kLowPassBand = 32;
-constexpr double kCrossoverGainMin = -48.0;
-constexpr double kCrossoverGainMax = 0.0;
+constexpr int kHighPassBand = DspFacts::kHighPassBand;
+constexpr int kLowPassBand = DspFacts::kLowPassBand;
+constexpr double kCrossoverGainMin = DspFacts::kCrossoverGainMinDb;
+constexpr double kCrossoverGainMax = DspFacts::kCrossoverGainMaxDb;
 constexpr double kResetQ = 3.0;
 constexpr double kMasterMin = -40.0;
 constexpr double kMasterMax = 6.0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dspdevice.h"
+#include "dspfacts.h"
 #include "eqbandmodel.h"
 
 #include <QByteArray>
@@ -22,8 +23,8 @@ class DataManager : public QObject, public EqBandModel
 {
     Q_OBJECT
 public:
-    static constexpr int kChannelCount = 16;
-    static constexpr int kEqBandCount = 31;
+    static constexpr int kChannelCount = DspFacts::kChannelCount;
+    static constexpr int kEqBandCount = DspFacts::kEqBandCount;
 
     // Creates the one instance (does nothing when it exists) and connects both device objects
     // that exist at that moment.
@@ -32,12 +33,12 @@ public:
     ~DataManager() override;
 
     // The fixed limits the views clamp and range their controls by.
-    const double gainMin = -12.0;
-    const double gainMax = 12.0;
-    const double freqMin = 20.0;
-    const double freqMax = 20000.0;
-    const double qMin = 0.7;
-    const double qMax = 9.0;
+    const double gainMin = DspFacts::kEqGainMinDb;
+    const double gainMax = DspFacts::kEqGainMaxDb;
+    const double freqMin = DspFacts::kFreqMinHz;
+    const double freqMax = DspFacts::kFreqMaxHz;
+    const double qMin = DspFacts::kQMin;
+    const double qMax = DspFacts::kQMax;
 
     // ---- selection and EQ channel set ----
     OutputChannel *channel(int index) const; // null outside 0..15

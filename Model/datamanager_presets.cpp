@@ -4,11 +4,12 @@
 
 #include "commontools.h"
 #include "delayunitconver.h"
+#include "dspfacts.h"
 
 namespace {
 
-constexpr int kHighPassBand = 31;
-constexpr int kLowPassBand = 32;
+constexpr int kHighPassBand = DspFacts::kHighPassBand;
+constexpr int kLowPassBand = DspFacts::kLowPassBand;
 constexpr double kFilterGain = -3.0;
 constexpr double kButterQ = 0.70710677;
 constexpr int kSlopeOn = 4; // 24 dB/oct

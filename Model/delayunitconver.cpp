@@ -1,5 +1,7 @@
 #include "delayunitconver.h"
 
+#include "dspfacts.h"
+
 #include <cmath>
 
 namespace {
@@ -28,7 +30,7 @@ const QList<delayUnitConver *> &delayUnitConver::converters()
 {
     static const QList<delayUnitConver *> list = [] {
         QList<delayUnitConver *> made;
-        for (int i = 0; i < 16; ++i)
+        for (int i = 0; i < DspFacts::kChannelCount; ++i)
             made << new delayUnitConver;
         return made;
     }();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dspfacts.h"
+
 #include <QList>
 #include <QObject>
 #include <QVector>
@@ -13,7 +15,7 @@ class LinkManger : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kChannelCount = 16;
+    static constexpr int kChannelCount = DspFacts::kChannelCount;
 
     explicit LinkManger(QObject *parent = nullptr);
 

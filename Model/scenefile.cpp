@@ -1,5 +1,8 @@
 #include "scenefile.h"
 
+#include "dspdevice.h"
+
+#include <QFile>
 #include <QtEndian>
 
 namespace SceneFile {
@@ -72,6 +75,26 @@ bool fixCrossovers(QByteArray &record, const RecordLayout &layout)
 QString exportFileName(int sceneIndex, const QString &suffix)
 {
     return QStringLiteral("scene-%1%2").arg(sceneIndex + 1).arg(suffix);
+}
+
+ReadResult readForCurrentDevice(const QString &path)
+{
+    const DSPDevice *current = DSPDevice::currentDevice();
+    int recordBytes = 0;
+    if (current && current == DSPDevice::device(0))
+        recordBytes = kI8O12Layout.recordBytes();
+    else if (current && current == DSPDevice::device(1))
+        recordBytes = kI16O16Layout.recordBytes();
+    if (recordBytes == 0)
+        return ReadResult(-1, QByteArray());
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ReadResult(-1, QByteArray());
+    // Only the family's size is read: anything behind it is not ours to look at.
+    const QByteArray head = file.read(kHeaderSize + recordBytes);
+    file.close();
+    return parse(head, recordBytes);
 }
 
 } // namespace SceneFile

@@ -72,6 +72,10 @@ QByteArray encode(const SceneFileHeader &header, const QByteArray &record);
 // scene index not range-checked (callers do that).
 ReadResult parse(const QByteArray &bytes, int recordBytes);
 
+// The file at `path` read by those rules for the current device's family: (-1, empty) when no
+// device object of a family is current or the file cannot be opened.
+ReadResult readForCurrentDevice(const QString &path);
+
 // Sets the mode value of the high-pass and low-pass bands of every channel block to their
 // filters' defaults (3.0 and 4.0). Does nothing, and answers false, unless `record` has exactly
 // the layout's record size.

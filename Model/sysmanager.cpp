@@ -5,10 +5,7 @@
 #include "devmanager.h"
 #include "dspdevice.h"
 #include "hidwatcher.h"
-#include "mainpanel.h"
-#include "mainwindow.h"
 #include "metatypes.h"
-#include "newkeycontrol.h"
 #include "qeventwaiter.h"
 
 #include <QApplication>
@@ -25,6 +22,7 @@ constexpr int kLanguageCount = 3;
 constexpr int kBaseFontPixels = 14;
 
 SysManager *g_instance = nullptr;
+SysManager::WindowHooks g_windowHooks;
 // Created on first use without a parent and never deleted: it must outlive every widget that
 // might still translate during shutdown.
 QTranslator *g_translator = nullptr;
@@ -59,9 +57,11 @@ SysManager::SysManager(QObject *parent)
 
     DataManager::createInstance(this);
 
-    MainPanel::showMainWindow();
+    if (g_windowHooks.showMainWindow)
+        g_windowHooks.showMainWindow();
     // Collects the controls that exist now: those of the main window.
-    NewKeyControl::createInstance(this);
+    if (g_windowHooks.createKeyNavigator)
+        g_windowHooks.createKeyNavigator(this);
 
     // After the window is shown, so the start-up language reaches the views by the same event
     // as every later switch.
@@ -102,12 +102,12 @@ void SysManager::restoreEqChannels()
         model->setSelectedChannel(set.first());
 }
 
+void SysManager::setWindowHooks(const WindowHooks &hooks) { g_windowHooks = hooks; }
+
 void SysManager::showMainWindows()
 {
-    if (MainPanel *panel = MainPanel::instance()) {
-        if (MainWindow *window = panel->mainWindow())
-            window->show();
-    }
+    if (g_windowHooks.raiseMainWindow)
+        g_windowHooks.raiseMainWindow();
 }
 
 void SysManager::registerMetaType() { registerDeviceMetaTypes(); }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Brings the system up in a fixed order and keeps the process-wide presentation state:
 // the window ratios every view scales by, the base font, the style sheet and the one translator.
 class SysManager : public QObject
@@ -15,6 +17,18 @@ public:
     ~SysManager() override;
 
     static SysManager *instance();
+
+    // The steps of start-up that need the windows, which live above the model: build and show
+    // the main window (step 10), make the keyboard navigator over the controls that exist then
+    // (step 11, the SysManager as its parent), and show the main window again. The program's
+    // main installs them before it makes the SysManager; a hook left empty does nothing.
+    struct WindowHooks
+    {
+        std::function<void()> showMainWindow;
+        std::function<void(SysManager *)> createKeyNavigator;
+        std::function<void()> raiseMainWindow;
+    };
+    static void setWindowHooks(const WindowHooks &hooks);
 
     // Base font; views copy it and set their own pixel size scaled by fontRatio.
     static QFont appFont;

@@ -1,9 +1,11 @@
 #include "chnparasetpanel.h"
+
 #include "ui_chnparasetpanel.h"
 
 #include "chnparamaps.h"
 #include "datamanager.h"
 #include "delayunitconver.h"
+#include "dspfacts.h"
 #include "configmanger.h"
 #include "devmanager.h"
 #include "outputchannel.h"
@@ -20,8 +22,8 @@ constexpr int kFontPixels = 11;
 constexpr int kLineHeight = 38;
 constexpr int kBoxHeight = 18;
 constexpr int kLinkBtnHeight = 80;
-constexpr int kHpfBand = 31;
-constexpr int kLpfBand = 32;
+constexpr int kHpfBand = DspFacts::kHighPassBand;
+constexpr int kLpfBand = DspFacts::kLowPassBand;
 
 bool clipSupported()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dspfacts.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -14,7 +16,7 @@ class EqConfigPanel : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kBands = 31;
+    static constexpr int kBands = DspFacts::kEqBandCount;
 
     explicit EqConfigPanel(QWidget *parent = nullptr);
     ~EqConfigPanel() override;

@@ -1,5 +1,6 @@
 #include "eqcurve.h"
 
+#include "dspfacts.h"
 #include "eqbandmodel.h"
 
 #include <QDateTime>
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr int kChannelObjects = 16;   // the data model's channel objects, ids 0..15
+constexpr int kChannelObjects = DspFacts::kChannelCount;   // the data model's channel objects, ids 0..15
 constexpr int kEqHandleSide = 11;     // design size of an EQ band handle
 constexpr int kFilterHandleSide = 7;  // design size of a crossover handle
 constexpr qint64 kDragPauseMs = 300;  // a longer pause starts a new throttle run
@@ -130,7 +131,7 @@ void EqCurve::sumResponse()
             if (band <= EqBandLast) {
                 // All-pass bands change the phase only; their handles still show.
                 const int type = p->type();
-                if (type == 9 || type == 8)
+                if (type == DspFacts::kBandAllPass1 || type == DspFacts::kBandAllPass2)
                     continue;
             }
             const std::vector<float> &r = p->response();

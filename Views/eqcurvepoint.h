@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dspfacts.h"
 #include "eqcurvemath.h"
 
 #include <QtGlobal>
@@ -11,7 +12,13 @@
 class EqBandModel;
 
 // Band indexes of one channel: 0..30 the EQ bands, 31 the high-pass and 32 the low-pass filter.
-enum EqBandIndex { EqBandFirst = 0, EqBandLast = 30, EqBandHighPass = 31, EqBandLowPass = 32, EqBandCount = 33 };
+enum EqBandIndex {
+    EqBandFirst = 0,
+    EqBandLast = DspFacts::kEqBandCount - 1,
+    EqBandHighPass = DspFacts::kHighPassBand,
+    EqBandLowPass = DspFacts::kLowPassBand,
+    EqBandCount = DspFacts::kBandCount
+};
 
 // One band of one channel's curve: its designed sections, its per-column response and its
 // handle position, and the drag and wheel writes of that band.

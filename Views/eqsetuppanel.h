@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dspfacts.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -18,7 +20,7 @@ class EqSetupPanel : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kChannels = 16;
+    static constexpr int kChannels = DspFacts::kChannelCount;
 
     explicit EqSetupPanel(QWidget *parent = nullptr);
     ~EqSetupPanel() override;

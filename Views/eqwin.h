@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dspfacts.h"
 #include "eqcurve.h"
 
 #include <QFont>
@@ -50,7 +51,7 @@ class eqwin : public QFrame
 {
     Q_OBJECT
 public:
-    static constexpr int kMaxChannels = 16;
+    static constexpr int kMaxChannels = DspFacts::kChannelCount;
 
     explicit eqwin(QWidget *parent = nullptr);
     ~eqwin() override;

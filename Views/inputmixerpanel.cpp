@@ -8,6 +8,7 @@
 #include "inputchwidget.h"
 #include "inputmixwidget.h"
 #include "mainwindow.h"
+#include "routercell.h"
 #include "routermath.h"
 #include "sysmanager.h"
 

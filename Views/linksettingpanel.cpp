@@ -1,7 +1,9 @@
 #include "linksettingpanel.h"
+
 #include "ui_linksettingpanel.h"
 
 #include "devmanager.h"
+#include "dspfacts.h"
 #include "pilotbutton.h"
 #include "sysmanager.h"
 
@@ -17,7 +19,7 @@ constexpr int kButtonHeight = 28;
 int outputCount()
 {
     const DevManager *dev = DevManager::instance();
-    return dev ? dev->outputCount() : 16;
+    return dev ? dev->outputCount() : DspFacts::kChannelCount;
 }
 
 } // namespace

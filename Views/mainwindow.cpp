@@ -4,10 +4,11 @@
 #include "devmanager.h"
 #include "dialog.h"
 #include "dspdevice.h"
+#include "dspfacts.h"
 #include "msgbox.h"
 #include "optiondialog.h"
-#include "sceneselector.h"
 #include "qeventwaiter.h"
+#include "sceneselector.h"
 #include "sysmanager.h"
 
 #include <QCloseEvent>
@@ -34,7 +35,7 @@ constexpr double kDesignHeight = 860.0;
 // panels over a record that was never read.
 constexpr std::array<quint32, 0> kAcceptedModelIds{};
 
-constexpr int kSavePromptProductId = 0x0102;
+constexpr int kSavePromptProductId = DspFacts::kProductId0102;
 
 // The diagnostic word and the letter that ends the mode.
 const char kDiagnosticOnWord[] = "vixel";

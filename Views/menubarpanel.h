@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dspfacts.h"
+
 #include <QPointer>
 #include <QRect>
 #include <QVector>
@@ -20,7 +22,7 @@ constexpr int kSourceCount = 6;
 
 // What the device says it offers, as the source buttons need it.
 struct SourceCaps {
-    int lowInputs = 16;
+    int lowInputs = DspFacts::kInputCount;
     bool bt = false;
     bool spdif = false;
     bool dsd = false;

@@ -7,6 +7,7 @@
 #include "dspdevice.h"
 #include "inputmixwidget.h"
 #include "mainwindow.h"
+#include "routercell.h"
 #include "routermath.h"
 #include "sysmanager.h"
 

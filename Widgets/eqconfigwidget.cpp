@@ -1,6 +1,7 @@
 #include "eqconfigwidget.h"
 
 #include "datamanager.h"
+#include "dspfacts.h"
 #include "sysmanager.h"
 #include "ui_eqconfigwidget.h"
 
@@ -19,11 +20,11 @@ constexpr double kFreqStepShare = 0.07139515068224825;
 int eqTypeIndex(int modelType)
 {
     switch (modelType) {
-    case 0:
+    case DspFacts::kBandPeak:
         return 0; // PEAK
-    case 9:
+    case DspFacts::kBandAllPass1:
         return 1; // APF1
-    case 8:
+    case DspFacts::kBandAllPass2:
         return 2; // APF2
     default:
         return -1;

@@ -134,22 +134,7 @@ QString SceneFileSelctor::fileFilter() const
 
 QPair<int, QByteArray> SceneFileSelctor::readSceneFile(const QString &path)
 {
-    const DSPDevice *current = DSPDevice::currentDevice();
-    int recordBytes = 0;
-    if (current && current == DSPDevice::device(0))
-        recordBytes = kI8O12Layout.recordBytes();
-    else if (current && current == DSPDevice::device(1))
-        recordBytes = kI16O16Layout.recordBytes();
-    if (recordBytes == 0)
-        return SceneFile::ReadResult(-1, QByteArray());
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return SceneFile::ReadResult(-1, QByteArray());
-    // Only the family's size is read: anything behind it is not ours to look at.
-    const QByteArray head = file.read(SceneFile::kHeaderSize + recordBytes);
-    file.close();
-    return SceneFile::parse(head, recordBytes);
+    return SceneFile::readForCurrentDevice(path);
 }
 
 QList<QPair<int, QByteArray>> SceneFileSelctor::selectedScenes() const

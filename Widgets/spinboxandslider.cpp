@@ -3,6 +3,7 @@
 #include "datamanager.h"
 #include "delayunitconver.h"
 #include "devmanager.h"
+#include "dspfacts.h"
 #include "sysmanager.h"
 #include "ui_spinboxandslider.h"
 #include "wheelguard.h"
@@ -19,7 +20,7 @@ constexpr int kSpinHeight = 18;
 constexpr int kSliderWidth = 80;
 constexpr int kSliderHeight = 16;
 // The converter list and every view hold sixteen channels.
-constexpr int kChannelRoom = 16;
+constexpr int kChannelRoom = DspFacts::kChannelCount;
 
 int saturatedRound(double v)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dspfacts.h"
+
 #include <QObject>
 #include <QString>
 
@@ -57,7 +59,7 @@ private:
     bool supportedWithType(int deviceType) const;
 
     int m_productModel = 0;
-    int m_inputCount = 16;
-    int m_lowInputCount = 16;
-    int m_outputCount = 16;
+    int m_inputCount = DspFacts::kInputCount;
+    int m_lowInputCount = DspFacts::kInputCount;
+    int m_outputCount = DspFacts::kChannelCount;
 };

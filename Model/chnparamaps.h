@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dspfacts.h"
+
 #include <QList>
 #include <QStringList>
 #include <QVector>
@@ -9,7 +11,7 @@
 // Value and geometry mappings of the channel-parameter page that need no widget.
 namespace ChnPara {
 
-constexpr int kChannelCount = 16;
+constexpr int kChannelCount = DspFacts::kChannelCount;
 constexpr int kRowCount = 8; // channel pairs the page has room for
 
 struct SpeakerEntry {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dspfacts.h"
 #include "paramrecord.h"
 
 // Arithmetic of the response graph: the axis mapping between frequency/gain and plot pixels,
@@ -213,6 +214,6 @@ BiquadCoeffs calcLowPassByFreq(float freq, float q);
 BiquadCoeffs calcHighPassByFreq(float freq, float q);
 
 // The 31 third-octave centres, the graph's frequency labels and the graphic EQ's band layout.
-inline constexpr float ThirdOctaveFreqs[31] = {
+inline constexpr float ThirdOctaveFreqs[DspFacts::kEqBandCount] = {
     20,   25,   31,   40,   50,   63,   80,   100,  125,  160,   200,   250,   315,   400,   500,  630,
     800,  1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};

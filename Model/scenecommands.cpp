@@ -1,11 +1,11 @@
 #include "scenecommands.h"
 
 #include "configmanger.h"
-
 #include "datamanager.h"
 #include "dspdevice.h"
-#include "msgbox.h"
+#include "dspfacts.h"
 #include "qeventwaiter.h"
+#include "userinteraction.h"
 
 #include <QCoreApplication>
 
@@ -13,9 +13,9 @@ namespace scenecommands {
 
 namespace {
 
-constexpr int kPid0101 = 0x0101;
-constexpr int kPid0102 = 0x0102;
-constexpr int kPid0103 = 0x0103;
+constexpr int kPid0101 = DspFacts::kProductId0101;
+constexpr int kPid0102 = DspFacts::kProductId0102;
+constexpr int kPid0103 = DspFacts::kProductId0103;
 constexpr int kSaveStepMs = 20;
 constexpr int kSaveCloseMs = 1000;
 constexpr int kDeleteWaitMs = 20;
@@ -27,7 +27,7 @@ QString text(const char *context, const char *source)
 
 void show(const QString &message)
 {
-    MsgBox::showMessage(message, QString(), true);
+    userInteraction().showMessage(message, QString(), true);
 }
 
 } // namespace
@@ -94,7 +94,7 @@ bool saveScene(int scene, const char *context)
                 show(text(context, "Saving ... %1%").arg(percent));
                 QEventWaiter wait(kSaveStepMs);
             }
-            MsgBox::closeMessageLater(kSaveCloseMs);
+            userInteraction().closeMessageLater(kSaveCloseMs);
             return true;
         }
     } else if (model && pid == kPid0102) {

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "dspfacts.h"
+
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
 
-class DataManager;
-class InputMixWidget;
-
 // Mixing rules shared by the input router and the mixer grid: levels, masks, visible rows.
 namespace routing {
 
-constexpr int kMaxChannels = 16;
+constexpr int kMaxChannels = DspFacts::kChannelCount;
 constexpr int kMaxPairedRow = 8; // paired sources use rows 0..7
 constexpr int kPairedFirstMode = 2;
 
@@ -46,12 +45,5 @@ quint32 columnMask(int mode, int srcInputs, RowOn rowOn)
     }
     return mask;
 }
-
-// The ON/OFF edit of one mixer cell, shared by the router and the mixer grid: the enable mask of
-// its output column (the shown rows below the paired modes, the cell's pair in them), then its
-// stored level put back and sent (ON) or kept and silenced at -40 dB (OFF). `columnCell` gives
-// the cell of a row in the same column.
-void switchCell(InputMixWidget *cell, bool on, DataManager *model, int srcInputs,
-                const std::function<InputMixWidget *(int row)> &columnCell);
 
 } // namespace routing
