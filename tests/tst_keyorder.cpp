@@ -2,6 +2,7 @@
 // 16-in/16-out amplifier: Tab and the arrows follow the reading order the user sees, and the
 // channel page scrolls to the control that takes the focus.
 #include "testmain.h"
+#include "loadedwindow.h"
 
 #include "allchnparasetpanel.h"
 #include "chnparasetpanel.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-using wirewait::kWaitMs;
 
 AllChnParaSetPanel *channelPage()
 {
@@ -89,13 +89,8 @@ class TstKeyOrder : public QObject
 private slots:
     void initTestCase()
     {
-        sim::Control::reset();
-        sim::Control::setPresent(0x0103);
-        new SysManager(this);
-        QTRY_VERIFY_WITH_TIMEOUT(!sim::Control::received(sim::code::GetModel).empty(), kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(wirewait::ioIdle(), kWaitMs);
-        win = MainPanel::instance()->mainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(win));
+        win = loadedwindow::start(this);
+        QVERIFY(win);
         win->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(win));
         for (ChnParaSetPanel *row : channelPage()->rows())

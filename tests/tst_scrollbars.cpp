@@ -1,6 +1,7 @@
 // The scroll bars of the channel page and of the input router as the style sheet draws them:
 // a round-ended grey handle on a transparent bar, and nothing else.
 #include "testmain.h"
+#include "loadedwindow.h"
 
 #include "dspdevice.h"
 #include "mainpanel.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-using wirewait::kWaitMs;
 const QColor kHandle(108, 108, 108);
 
 bool near(QRgb pixel, const QColor &colour)
@@ -68,12 +68,7 @@ class TstScrollBars : public QObject
 private slots:
     void initTestCase()
     {
-        sim::Control::reset();
-        sim::Control::setPresent(0x0103);
-        new SysManager(this);
-        QTRY_VERIFY_WITH_TIMEOUT(!sim::Control::received(sim::code::GetModel).empty(), kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(wirewait::ioIdle(), kWaitMs);
-        QVERIFY(QTest::qWaitForWindowExposed(MainPanel::instance()->mainWindow()));
+        QVERIFY(loadedwindow::start(this));
         RouterPanel::showWindow();
         QVERIFY(QTest::qWaitForWindowExposed(RouterPanel::instance()->window()));
     }

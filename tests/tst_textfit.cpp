@@ -2,6 +2,7 @@
 // widget that paints them, popup lists hold their longest item, and a closed box too narrow for
 // its text shows the text's start.
 #include "testmain.h"
+#include "loadedwindow.h"
 
 #include "combobox.h"
 #include "dialog.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-using wirewait::kWaitMs;
 
 bool hasAncestorOfClass(const QWidget *w, const QString &className)
 {
@@ -123,14 +123,8 @@ class TstTextFit : public QObject
 private slots:
     void initTestCase()
     {
-        sim::Control::reset();
-        sim::Control::setPresent(0x0103);
-        new SysManager(this);
-        QTRY_VERIFY_WITH_TIMEOUT(!sim::Control::received(sim::code::GetModel).empty(), kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(wirewait::ioIdle(), kWaitMs);
-        QVERIFY(MainPanel::instance());
-        win = MainPanel::instance()->mainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(win));
+        win = loadedwindow::start(this);
+        QVERIFY(win);
     }
 
     void cleanupTestCase()
