@@ -6,7 +6,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$top" -B "$top/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDSP_BUILD_BENCH=ON
 cmake --build "$top/build-bench"
 for b in "$top"/build-bench/bench/bench_*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue
   if [ "$(basename "$b")" = bench_startup ]; then
     # Starts the real program and a bare window: it needs an X server of its own.
     "$top/scripts/with-xvfb.sh" "$b"
