@@ -18,12 +18,6 @@ constexpr double kVolumeMaxDb = 6.0;
 constexpr double kDelayMaxMs = 10.0;
 constexpr double kMixMinDb = -40.0;
 constexpr double kMixMaxDb = 0.0;
-constexpr double kEqGainMaxDb = DspFacts::kEqGainMaxDb;
-constexpr double kCrossoverGainMinDb = DspFacts::kCrossoverGainMinDb;
-constexpr double kFreqMinHz = DspFacts::kFreqMinHz;
-constexpr double kFreqMaxHz = DspFacts::kFreqMaxHz;
-constexpr double kQMin = DspFacts::kQMin;
-constexpr double kQMax = DspFacts::kQMax;
 constexpr int kSpeakerTypeMax = 28;
 constexpr int kSpeakerParamMax = 255; // the packed scene keeps its low byte only
 constexpr int kSlopeMax = 8;
@@ -62,9 +56,11 @@ Rule bandRule(int band, int field)
     const bool crossover = band >= ParamRecord::kHighPassBand;
     switch (field) {
     case BandOn: return crossover ? slopes() : flag();
-    case BandFreq: return range(kFreqMinHz, kFreqMaxHz);
-    case BandGain: return crossover ? range(kCrossoverGainMinDb, 0.0) : range(DspFacts::kEqGainMinDb, kEqGainMaxDb);
-    case BandQ: return range(kQMin, kQMax);
+    case BandFreq: return range(DspFacts::kFreqMinHz, DspFacts::kFreqMaxHz);
+    case BandGain:
+        return crossover ? range(DspFacts::kCrossoverGainMinDb, 0.0)
+                         : range(DspFacts::kEqGainMinDb, DspFacts::kEqGainMaxDb);
+    case BandQ: return range(DspFacts::kQMin, DspFacts::kQMax);
     case BandMode:
         // PEAK, APF2, APF1 on the EQ bands; a crossover holds its own kind, or 0 as the band
         // defaults leave it before the record builder sets the kind.

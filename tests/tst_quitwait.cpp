@@ -75,6 +75,16 @@ int quitDuringSyncCommand(QApplication &app)
                       .arg(wire::countOf(CmdCode_PARAM_SetChnParam)));
 }
 
+// An upgrade file the family accepts by its name, in `files`; empty when it cannot be written.
+QString writeUpgradeImage(const QTemporaryDir &files)
+{
+    const QString path = files.filePath(QStringLiteral("Halvo-12_APP_V2.2.90.bin"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(wire::pattern(64, 3)) != 64)
+        return QString();
+    return path;
+}
+
 // A firmware upgrade polls the loader, which never answers; the application is told to quit
 // while a poll waits for its reply.
 int quitDuringLoaderPoll(QApplication &app)
@@ -85,13 +95,9 @@ int quitDuringLoaderPoll(QApplication &app)
     if (!dev)
         return report(false, QStringLiteral("no device"));
     QTemporaryDir files;
-    const QString path = files.filePath(QStringLiteral("Halvo-12_APP_V2.2.90.bin"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            return report(false, QStringLiteral("no image file"));
-        f.write(wire::pattern(64, 3));
-    }
+    const QString path = writeUpgradeImage(files);
+    if (path.isEmpty())
+        return report(false, QStringLiteral("no image file"));
 
     int polls = 0;
     int packetsAtQuit = -1;
@@ -133,13 +139,9 @@ int quitDuringPollPause(QApplication &app, bool byCloseButton)
     if (!dev)
         return report(false, QStringLiteral("no device"));
     QTemporaryDir files;
-    const QString path = files.filePath(QStringLiteral("Halvo-12_APP_V2.2.90.bin"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            return report(false, QStringLiteral("no image file"));
-        f.write(wire::pattern(64, 3));
-    }
+    const QString path = writeUpgradeImage(files);
+    if (path.isEmpty())
+        return report(false, QStringLiteral("no image file"));
     sim::Control::setHandler(CmdCode_AMP_GetReady, [](const sim::Bytes &) { return std::vector<sim::Bytes>(); });
 
     WndTitleBar bar;
