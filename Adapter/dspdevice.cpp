@@ -347,14 +347,29 @@ bool DSPDevice::writesAllowed()
     return g_writesAllowed;
 }
 
+bool DSPDevice::isRecordChecked() const
+{
+    return hasHidHandle() && m_devInfoLoaded && isRecordLoaded();
+}
+
 bool DSPDevice::mayWrite(CmdCode cmd) const
 {
     // An upgrade that passed the user's consent finishes as it must, its own reset included.
-    if (g_writesAllowed || m_upgrading || !CmdCodes::changesSettings(cmd))
+    if (m_upgrading || !CmdCodes::changesSettings(cmd))
         return true;
-    qDebug("%s refused: the device failed the compatibility test", CmdCodes::name(cmd));
-    noticeRefusedWrite();
-    return false;
+    // Until this amplifier's information is in, the test result is still the previous one's.
+    if (m_devInfoLoaded && !g_writesAllowed) {
+        qDebug("%s refused: the device failed the compatibility test", CmdCodes::name(cmd));
+        noticeRefusedWrite();
+        return false;
+    }
+    if (!isRecordChecked()) {
+        // The program's record is not the amplifier's: a channel block built from it would
+        // overwrite what the amplifier holds with values it never had.
+        qDebug("%s refused: the amplifier's record is not loaded", CmdCodes::name(cmd));
+        return false;
+    }
+    return true;
 }
 
 QSharedPointer<DspCmd> DSPDevice::enqueue(CmdCode cmd, const void *data, int len)
@@ -449,6 +464,14 @@ void DSPDevice::sendNextCommand()
         return;
     }
     const QSharedPointer<DspCmd> command = m_queue.takeFirst();
+    // Asked again now: the device may have failed its test, closed or started a reload since
+    // the command was queued.
+    if (!mayWrite(command->cmd)) {
+        command->result = false;
+        g_cmdTable.remove(command->id);
+        wakeQueues();
+        return;
+    }
     g_wire.on = true;
     g_wire.transfer = m_transfer;
     g_wire.code = command->cmd;
@@ -544,8 +567,17 @@ bool DSPDevice::openHandle(const QList<int> &productIds)
     return true;
 }
 
+void DSPDevice::forgetDeviceInfo()
+{
+    m_devInfo = DspDevInfo();
+    m_devInfoLoaded = false;
+    m_modelInfo = DspModelInfo();
+    m_modelLoaded = false;
+}
+
 void DSPDevice::attachHandle()
 {
+    forgetDeviceInfo();
     m_progressState = 0;
     m_devInfoTimer->setInterval(TimeScale::scaled(kDevInfoDelayMs));
     m_transfer->setDevice(m_handle);
@@ -587,6 +619,7 @@ void DSPDevice::closeDevice()
     }
     m_progressState = 0;
     m_afterEdits = nullptr;
+    forgetDeviceInfo();
     m_transfer->setDevice(QSharedPointer<HidDevice>());
     // Nothing queued can be sent any more; its waiters must not wait for ever.
     failQueuedCommands();
@@ -656,14 +689,18 @@ void DSPDevice::onDevInfoLoaded()
 {
     g_current = this;
     const DevManager *manager = DevManager::instance();
-    if (manager && manager->isSupportedDevice())
+    const DeviceConfig *config = DeviceConfig::instance();
+    // A device that arrives while the diagnostic mode is on passes the test as the mode's
+    // switch would: its record is what makes it writable.
+    if ((manager && manager->isSupportedDevice()) || (config && config->isDiagnosticMode()))
         QTimer::singleShot(TimeScale::scaled(kRecordDelayMs), this, &DSPDevice::loadDspConfigs);
 }
 
 void DSPDevice::doDiagnosticModeChanged()
 {
     const DeviceConfig *config = DeviceConfig::instance();
-    if (isOpen() && config && config->isDiagnosticMode())
+    // Without this amplifier's information the arrival of it loads the record.
+    if (isOpen() && m_devInfoLoaded && config && config->isDiagnosticMode())
         QTimer::singleShot(TimeScale::scaled(kRecordDelayMs), this, &DSPDevice::loadDspConfigs);
 }
 

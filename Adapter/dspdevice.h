@@ -199,6 +199,12 @@ public:
     // Reads, the firmware upgrade (with its own reset) and the language are not affected.
     static void setWritesAllowed(bool allowed);
     static bool writesAllowed();
+    // The other half of the guard, the device's own: open, the device information of this
+    // connection read and the record loaded completely from what this amplifier sent, with no
+    // reload under way. Until then nothing that changes the amplifier is sent (checked when a
+    // command is queued and again when it is about to go), and nothing says why: the window
+    // shows the load instead.
+    bool isRecordChecked() const;
 
     // ---- opening ----
     void attachHandle();
@@ -266,6 +272,8 @@ signals:
     void bootInfoLoaded(QByteArray bootInfo);
     void dspInfoUpdate();
     void sceneNameLoaded();
+    // isRecordLoaded() changed: a load or reload started, ended or failed.
+    void recordLoadChanged();
 
 public slots:
     void loadDspConfigs();
@@ -300,6 +308,9 @@ protected:
     // The sub-info and amplifier-information replies (CmdCode_DSP_GetSubInfo, CmdCode_AMP_GetInfo),
     // called by doDataRecieved before the family's handler; false when the handling ends there.
     bool handleMeasureReply(CmdCode cmd, const UCharBuffer &dat);
+
+    // What the previous amplifier reported is not this one's: cleared on every open and close.
+    void forgetDeviceInfo();
 
     QList<int> m_supportedModels;
     qint32 m_subInfo[12];

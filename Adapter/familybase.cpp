@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 #include <QtEndian>
 
@@ -104,7 +105,7 @@ FamilyBase::FamilyBase(const FamilyTraits &traits, QObject *parent)
     // An amplifier that arrives or leaves has not had its record loaded (yet).
     connect(this, &DSPDevice::connectStateChanged, this, [this] {
         m_recordLoading = false;
-        m_recordLoaded = false;
+        setRecordLoaded(false);
     });
     // The engine names no code when it gives a request up: the load is over when its read
     // is no longer pending.
@@ -724,30 +725,50 @@ void FamilyBase::requestDspConfigs()
     });
 }
 
+void FamilyBase::setRecordLoaded(bool loaded)
+{
+    if (m_recordLoaded == loaded)
+        return;
+    m_recordLoaded = loaded;
+    emit recordLoadChanged();
+}
+
 void FamilyBase::recordLoadStarted(CmdCode cmd)
 {
     m_loadCmd = cmd;
     m_recordLoading = true;
-    m_recordLoaded = false;
+    setRecordLoaded(false);
 }
 
 void FamilyBase::recordLoadEnded(bool complete)
 {
     m_recordLoading = false;
-    m_recordLoaded = complete;
-    if (!complete)
+    if (!complete) {
+        setRecordLoaded(false);
         showMessage(QT_TRANSLATE_NOOP("I16O16Param", "Loading failed !"), true);
+        return;
+    }
+    setRecordLoaded(true);
+}
+
+void FamilyBase::recordTaken()
+{
+    m_recordLoading = false;
+    m_recordLoaded = true;
+    clearUnsentBands();
+    onWholeRecordTaken();
+    QPointer<FamilyBase> self(this);
+    emit dspParamLoaded();
+    // The views show the amplifier's record before its controls take edits again.
+    if (self)
+        emit recordLoadChanged();
 }
 
 void FamilyBase::takeWholeRecord(const UCharBuffer &dat)
 {
     std::memcpy(m_record.data(), dat.constData(), m_record.size());
     m_currentScene = tailInt(TailDefaultScene);
-    m_recordLoading = false;
-    m_recordLoaded = true;
-    clearUnsentBands();
-    onWholeRecordTaken();
-    emit dspParamLoaded();
+    recordTaken();
 }
 
 void FamilyBase::takeLiveScene(const char *data)
@@ -855,6 +876,9 @@ bool FamilyBase::operateScene(int op, int scene)
     if (op == 1) {
         m_currentScene = scene;
         recordView().setTailInt(TailDefaultScene, scene);
+        // The amplifier now plays the recalled scene: the program's record is not its own until
+        // the reload that follows every recall has read it.
+        setRecordLoaded(false);
         return true;
     }
 
@@ -954,13 +978,13 @@ bool FamilyBase::saveCurrentToScene(int scene)
 bool FamilyBase::readDefaultSceneInto()
 {
     const int scene = tailInt(TailDefaultScene);
+    // Without a stored default scene there is nothing of the amplifier's to read: the record
+    // would stay the one from before, which is not this amplifier's.
+    if (!isOpen() || !isValidScene(scene))
+        return false;
     if (!readScene(reinterpret_cast<char *>(m_record.data()), layout().recordBytes(), scene))
         return false;
-    m_recordLoading = false;
-    m_recordLoaded = true;
-    clearUnsentBands();
-    onWholeRecordTaken();
-    emit dspParamLoaded();
+    recordTaken();
     return true;
 }
 
@@ -969,7 +993,7 @@ bool FamilyBase::readDefaultSceneInto()
 bool FamilyBase::factoryReset()
 {
     // Refused before the question: agreeing to a reset that cannot happen would mislead.
-    if (!mayWrite(CmdCode_SYS_FactoryReset))
+    if (isOpen() && !mayWrite(CmdCode_SYS_FactoryReset))
         return false;
     if (!userInteraction().ask(ftr(QT_TRANSLATE_NOOP("I16O16Param",
                                                  "The device will be restored to the factory settings and all "

@@ -204,6 +204,9 @@ protected:
     void recordLoadStarted(CmdCode cmd);
     void recordLoadDropped() { m_recordLoading = false; }
     void recordLoadEnded(bool complete);
+    // The record now holds what the amplifier sent: loaded, announced.
+    void recordTaken();
+    void setRecordLoaded(bool loaded);
 
     // The firmware file picker: Qt's own widget dialog, no parent, empty start folder.
     QString chooseUpgradeFile(const QString &caption, const QString &filter) const;

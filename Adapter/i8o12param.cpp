@@ -181,9 +181,12 @@ void I8O12Param::onDataRecieved(CmdCode cmd, const UCharBuffer &dat)
     std::memcpy(m_record.data() + l.tailStart(), dat.constData(), std::size_t(l.tailBytes));
     // The record itself comes from the default scene, if at all: no longer this read's.
     recordLoadDropped();
-    // An amplifier that names no model has nothing more to load.
-    if (record().tailUInt(TailModelId) == defaultRecord().tailUInt(TailModelId))
+    // An amplifier that names no model has nothing more to load, so its record never becomes
+    // the program's: said as any load that ends without the record.
+    if (record().tailUInt(TailModelId) == defaultRecord().tailUInt(TailModelId)) {
+        recordLoadEnded(false);
         return;
+    }
     m_currentScene = record().tailInt(TailDefaultScene);
     QTimer::singleShot(TimeScale::scaled(kSettingLoadDelayMs), this, &I8O12Param::onDspSettingLoaded);
     qDebug() << "virtual void I8O12Param::onDataRecieved(CmdCode, const UCharBuffer&)" << 1844;

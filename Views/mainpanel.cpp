@@ -8,13 +8,16 @@
 #include "mainwindow.h"
 #include "mastervolpanel.h"
 #include "menubarpanel.h"
+#include "msgbox.h"
 #include "quickfoctorypanel.h"
 #include "resetoutputpanel.h"
 #include "spakerlocatepanel.h"
+#include "submixpanel.h"
 #include "sysmanager.h"
 
 #include <QPainter>
 #include <QScrollArea>
+#include <QTimer>
 
 namespace {
 
@@ -96,9 +99,14 @@ MainPanel::MainPanel(QWidget *parent)
     if (SysManager *sys = SysManager::instance())
         connect(sys, &SysManager::windowRatioChanged, this, &MainPanel::resizeContents);
     for (int family = 0; family < 2; ++family) {
-        if (DSPDevice *device = DSPDevice::device(family))
+        if (DSPDevice *device = DSPDevice::device(family)) {
             connect(device, &DSPDevice::dspParamLoaded, this, &MainPanel::syncDisplay);
+            connect(device, &DSPDevice::connectStateChanged, this, &MainPanel::applyAccess);
+            connect(device, &DSPDevice::devInfoLoaded, this, &MainPanel::applyAccess);
+            connect(device, &DSPDevice::recordLoadChanged, this, &MainPanel::applyAccess);
+        }
     }
+    applyAccess();
 }
 
 MainPanel::~MainPanel()
@@ -155,14 +163,90 @@ void MainPanel::enChanged(bool en)
     // The panels left enabled (quick presets, sub mix, keys, drags that end later) must not
     // reach a device the test refused either: the device objects hold the line below them all.
     DSPDevice::setWritesAllowed(en);
-    // The menu bar keeps its SETTINGS entry and language usable: it is never disabled whole.
-    if (auto *menuBar = qobject_cast<MenuBarPanel *>(panels[mainlayout::MenuBar]))
-        menuBar->setContentEnabled(en);
+    compatible = en;
+    applyAccess();
+}
+
+MainPanel::Access MainPanel::access() const
+{
+    // Only one amplifier is open at a time; before its information is in, the current device
+    // may still be the other family's object.
+    const DSPDevice *open = nullptr;
+    for (int family = 0; family < 2; ++family) {
+        const DSPDevice *device = DSPDevice::device(family);
+        if (device && device->isOpen())
+            open = device;
+    }
+    if (!open)
+        return Access::Free;
+    if (!open->isDevInfoLoaded())
+        return Access::Loading;
+    if (!compatible)
+        return Access::Mismatch;
+    return open->isRecordChecked() ? Access::Ready : Access::Loading;
+}
+
+void MainPanel::applyAccess()
+{
+    const Access now = access();
+    const Access before = shownAccess;
+    shownAccess = now;
+    const bool editing = now == Access::Free || now == Access::Ready;
+
+    // The window's own focus child: while a message box is up, the application's is the box's.
+    QWidget *focus = window() ? window()->focusWidget() : nullptr;
+    if (focus && !isAncestorOf(focus))
+        focus = nullptr;
+
+    // The menu bar keeps its SETTINGS entry (firmware upgrade) and language usable: it is
+    // never disabled whole.
+    auto *menuBar = qobject_cast<MenuBarPanel *>(panels[mainlayout::MenuBar]);
+    if (menuBar)
+        menuBar->setContentEnabled(editing);
     for (mainlayout::Role role : kSwitchedRoles) {
         // The channel page is switched, not the scroll area around it.
         QWidget *target = role == mainlayout::Channels ? channelPage : panels[role];
         if (target)
-            target->setEnabled(en);
+            target->setEnabled(editing);
+    }
+    // The quick presets and the sub mix stay usable after a failed test (the device refuses
+    // their writes and says why); while loading they edit nothing either.
+    if (panels[mainlayout::QuickPreset])
+        panels[mainlayout::QuickPreset]->setEnabled(now != Access::Loading);
+    if (menuBar && menuBar->subMixPanel())
+        menuBar->subMixPanel()->setEnabled(now != Access::Loading);
+
+    // Disabling it moved the focus on; the control is remembered (not where the focus went, so
+    // a re-plug in the middle of a load keeps the user's place).
+    if (now == Access::Loading && focus && !focus->isEnabled())
+        focusBeforeLoad = focus;
+
+    if (now == Access::Loading && before == Access::Free) {
+        // An arrival: the first second goes to the device information before any progress
+        // shows. Said once the window is up (at start-up the amplifier opens before it), and
+        // only while still loading.
+        QTimer::singleShot(0, this, [this] {
+            if (shownAccess != Access::Loading)
+                return;
+            // An upgrade re-opens its amplifier quietly and says what it does itself.
+            for (int family = 0; family < 2; ++family) {
+                const DSPDevice *device = DSPDevice::device(family);
+                if (device && (device->isBusy() || device->isUpgrading()))
+                    return;
+            }
+            MsgBox::showMessage(tr("Loading ..."), QString(), true);
+        });
+    } else if (now == Access::Free && before == Access::Loading && MsgBox::shownText() == tr("Loading ...")) {
+        MsgBox::closeMessage(); // it left before anything was loaded
+    }
+
+    if (now == Access::Ready && before == Access::Loading) {
+        // Back where the user was, when that control is there to take it; otherwise the focus
+        // stays where disabling the panels moved it.
+        QWidget *focus = focusBeforeLoad;
+        focusBeforeLoad = nullptr;
+        if (focus && focus->isEnabled() && focus->isVisible())
+            focus->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 #include <QRect>
 
 #include <array>
@@ -51,6 +52,14 @@ public:
     QWidget *panel(mainlayout::Role role) const;
     QScrollArea *scrollArea() const;
 
+    // What the window lets the user do. Free: no amplifier is open, edits stay in the program
+    // (as with no amplifier at all). Loading: an amplifier is open and its record is not yet
+    // loaded and checked (before its information, during a load or reload, after one that
+    // failed): the editing controls are disabled. Mismatch: it failed the compatibility test.
+    // Ready: it is loaded and passed.
+    enum class Access { Free, Loading, Mismatch, Ready };
+    Access access() const;
+
 public slots:
     void resizeContents();
     void syncDisplay();
@@ -63,7 +72,17 @@ protected:
 private:
     explicit MainPanel(QWidget *parent = nullptr);
 
+    // Enables the panels for the access the window has now; on an amplifier's arrival says that
+    // it loads, and gives the keyboard focus back once the load is over.
+    void applyAccess();
+
     MainWindow *frameWindow = nullptr;
+    // The last compatibility test's result; it is the open amplifier's once that amplifier's
+    // information is in, which is when the test runs.
+    bool compatible = true;
+    Access shownAccess = Access::Free;
+    // The control that had the keyboard when the load disabled it, to have it back after.
+    QPointer<QWidget> focusBeforeLoad;
     std::array<QWidget *, mainlayout::RoleCount> panels{};
     QWidget *channelPage = nullptr;
     QScrollArea *area = nullptr;

@@ -107,6 +107,11 @@ void MsgBox::showMessage(const QString &text, const QString &title, bool withBut
 
 Dialog *MsgBox::messageDialog() { return g_shared ? g_shared->dialog : nullptr; }
 
+QString MsgBox::shownText()
+{
+    return g_shared && g_shared->dialog && g_shared->dialog->isVisible() ? g_shared->textLabel->text() : QString();
+}
+
 void MsgBox::closeMessage()
 {
     if (g_shared)

@@ -28,6 +28,8 @@ public:
     static void closeMessageLater(int msec);
     // A modal message outside the shared-box scheme; returns the dialog's result.
     static int execMessage(const QString &text);
+    // The text the shared box shows now; empty when none is shown.
+    static QString shownText();
 
     void setButtonVisible(bool withButton);
     bool canClose() override;

@@ -94,7 +94,7 @@ class TstDeviceCore : public QObject
     std::unique_ptr<TestFamily> dev;
     double scale = 0;
 
-    static bool sentAfterAll(TestFamily *d) { return wirewait::markerAnswered(d, kWaitMs); }
+    static bool sentAfterAll(TestFamily *d) { return wirewait::queueMarkerAnswered(d, kWaitMs); }
 
     TestFamily *open(int family = 1, const QList<int> &models = {})
     {
@@ -393,6 +393,29 @@ private slots:
         ConfigManger::instance()->setDiagnosticMode(true); // closed: nothing
         QVERIFY(wirewait::timerPassed(TimeScale::scaled(kRecordDelayMs)));
         QCOMPARE(d->recordRequests, 1);
+    }
+
+    // A device that arrives while the mode is already on is loaded as the switch would load it,
+    // and not before its device information is in: the mode switched on before it came waits.
+    void arrivalInDiagnosticModeLoads()
+    {
+        sim::Control::setDevInfoByte(sim::devinfo::DeviceType, 12); // no family supports it
+        sim::Fault held{sim::FaultKind::HoldReply};
+        held.cmd = CmdCode_AMP_GetDevInfo;
+        sim::Control::addFault(held);
+        ConfigManger::instance()->setDiagnosticMode(true);
+        TestFamily *d = open();
+        QVERIFY(d->isOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(!sim::Control::received(CmdCode_AMP_GetDevInfo).empty(), kWaitMs);
+        ConfigManger::instance()->setDiagnosticMode(true); // typed again meanwhile
+        QVERIFY(wirewait::timerPassed(TimeScale::scaled(kRecordDelayMs)));
+        QCOMPARE(d->recordRequests, 0);
+        QVERIFY(!d->isRecordChecked());
+
+        sim::Control::releaseHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(d->record.size(), TestFamily::kRecordBytes16, kWaitMs);
+        QCOMPARE(d->recordRequests, 1);
+        QVERIFY(d->isRecordChecked());
     }
 
     void loadSlotsRefuse_data()
@@ -759,7 +782,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(d->replyCodes.contains(CmdCode(reads)), kWaitMs);
     }
 
-    void closeDeviceKeepsWhatWasLearnt()
+    // What the amplifier reported of itself goes with it, so nothing answers with its facts
+    // once it is gone; the scene names and the current device stay.
+    void closeDeviceForgetsDeviceInfo()
     {
         TestFamily *d = openQuiet();
         d->loadSceneNames();
@@ -773,7 +798,9 @@ private slots:
         QVERIFY(!d->isOpen());
         QCOMPARE(d->productId(), 0);
         QCOMPARE(d->progressState(), 0);
-        QVERIFY(d->isDevInfoLoaded());
+        QVERIFY(!d->isDevInfoLoaded());
+        QCOMPARE(d->devInfo()->deviceType(), DspDevInfo().deviceType());
+        QVERIFY(!d->isRecordChecked());
         QCOMPARE(DSPDevice::currentDevice(), d);
         QCOMPARE(d->sceneName(0), QStringLiteral("Scene 1"));
         QTRY_COMPARE_WITH_TIMEOUT(sim::Control::openHandles(), 0, kWaitMs);

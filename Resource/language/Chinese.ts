@@ -1023,6 +1023,13 @@ SUBWOOFER</source>
     </message>
 </context>
 <context>
+    <name>MainPanel</name>
+    <message>
+        <source>Loading ...</source>
+        <translation>正在加载 ...</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Device mismatch...</source>

@@ -1023,6 +1023,13 @@ SUBWOOFER</translation>
     </message>
 </context>
 <context>
+    <name>MainPanel</name>
+    <message>
+        <source>Loading ...</source>
+        <translation>Laden ...</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Device mismatch...</source>

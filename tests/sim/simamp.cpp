@@ -146,6 +146,30 @@ void Control::clearFaults()
     a.faults_.clear();
 }
 
+void Control::releaseHeld()
+{
+    Amplifier &a = amp();
+    std::lock_guard<std::mutex> lock(a.mutex_);
+    for (Amplifier::HeldReply &held : a.held_) {
+        Amplifier::Handle *h = a.handle(held.dev);
+        if (!h || h->dead)
+            continue;
+        held.reply.due = Clock::now();
+        auto pos = std::upper_bound(h->queue.begin(), h->queue.end(), held.reply.due,
+                                    [](Clock::time_point t, const Amplifier::Reply &q) { return t < q.due; });
+        h->queue.insert(pos, std::move(held.reply));
+    }
+    a.held_.clear();
+    a.changed_.notify_all();
+}
+
+int Control::heldReplies()
+{
+    Amplifier &a = amp();
+    std::lock_guard<std::mutex> lock(a.mutex_);
+    return int(a.held_.size());
+}
+
 void Control::setHandler(uint32_t cmd, Handler handler)
 {
     Amplifier &a = amp();

@@ -32,8 +32,9 @@
 //                               unplug
 //                               fault <kind> [cmd=0x..] [nth=N] [times=N] [delay=MS] [value=N]
 //                                 kind: drop delay corrupt stale badcount wrongpart shortwrite
-//                                 failwrite readerror unplug ignore badsum (see FaultKind)
+//                                 failwrite readerror unplug ignore badsum hold (see FaultKind)
 //                               clearfaults
+//                               release                       (the replies a hold fault kept)
 //                               mark <text>                   (only noted)
 // The preload also stands in for libudev's hidraw monitor and enumeration, so plugging and
 // unplugging (from the FIFO, or by an unplug fault) reach the program's watcher as uevents.
@@ -97,7 +98,8 @@ enum class FaultKind {
     ReadError,        // the next hid_read_timeout returns -1 (the reply stays queued)
     UnplugMidTransfer, // the device is unplugged instead of answering
     IgnoreRequest,     // the packet is in the transcript, but the amplifier neither acts on it nor answers
-    BadImageSum        // the check reply of an upgrade carries its sum plus `value` (1 when 0)
+    BadImageSum,       // the check reply of an upgrade carries its sum plus `value` (1 when 0)
+    HoldReply          // the reply waits until releaseHeld() (dropped if the device goes meanwhile)
 };
 
 // A fault counts the host packets it applies to: StaleOffset and BadCount only chunked transfers,
@@ -173,6 +175,9 @@ struct Control {
 
     static void addFault(const Fault &fault);
     static void clearFaults();
+    // Replies a HoldReply fault kept back: sent now, in the order they were held; how many wait.
+    static void releaseHeld();
+    static int heldReplies();
 
     static void setHandler(uint32_t cmd, Handler handler);
     static void clearHandlers();

@@ -83,6 +83,9 @@ FaultHits FaultTable::onPacket(uint32_t cmd, bool chunked, bool firstScenePart, 
         case FaultKind::IgnoreRequest:
             hits.ignore |= fires(e, cmd);
             break;
+        case FaultKind::HoldReply:
+            hits.hold |= fires(e, cmd);
+            break;
         case FaultKind::BadImageSum:
             if (imageCheck && fires(e, cmd))
                 hits.sumOffset += e.fault.value ? e.fault.value : 1;

@@ -18,6 +18,7 @@ struct FaultHits {
     bool readError = false;
     bool unplug = false;
     bool ignore = false;
+    bool hold = false;
     uint32_t sumOffset = 0; // added to the sum of an upgrade check reply
     int delayMs = 0;
 };

@@ -187,6 +187,7 @@ void Amplifier::resetLocked()
         h.second.queue.clear();
         h.second.readErrors = 0;
     }
+    held_.clear();
     transcript_.clear();
     epoch_ = Clock::now();
     loadFamilyDefaults(present_);
@@ -359,6 +360,7 @@ void Amplifier::close(hid_device *dev)
 void Amplifier::makeDeadLocked()
 {
     present_ = 0;
+    held_.clear();
     for (auto &h : handles_) {
         h.second.dead = true;
         h.second.queue.clear();
@@ -513,6 +515,10 @@ int Amplifier::write(hid_device *dev, const unsigned char *data, size_t length)
         auto pos = std::upper_bound(h->queue.begin(), h->queue.end(), due,
                                     [](Clock::time_point t, const Reply &q) { return t < q.due; });
         const Restart after = i + 1 == replies.size() ? restart : Restart::None;
+        if (hits.hold) {
+            held_.push_back(HeldReply{dev, Reply{std::move(replies[i]), due, after}});
+            continue;
+        }
         h->queue.insert(pos, Reply{std::move(replies[i]), due, after});
     }
     changed_.notify_all();

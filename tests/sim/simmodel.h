@@ -71,6 +71,10 @@ private:
         std::wstring error;
         hid_device_info *info = nullptr;
     };
+    struct HeldReply {
+        hid_device *dev;
+        Reply reply;
+    };
 
     Amplifier();
     void resetLocked();
@@ -118,6 +122,7 @@ private:
     std::function<void(uint16_t, uint16_t)> onPlug_, onUnplug_;
 
     FaultTable faults_;
+    std::vector<HeldReply> held_; // kept back by HoldReply faults
     std::map<uint32_t, Handler> handlers_;
     std::map<uint32_t, Bytes> blobs_;
     Bytes record_; // live record and tail

@@ -298,6 +298,7 @@ bool faultKind(const std::string &name, FaultKind *kind)
         {"shortwrite", FaultKind::ShortWrite},   {"failwrite", FaultKind::FailWrite},
         {"readerror", FaultKind::ReadError},     {"unplug", FaultKind::UnplugMidTransfer},
         {"ignore", FaultKind::IgnoreRequest},    {"badsum", FaultKind::BadImageSum},
+        {"hold", FaultKind::HoldReply},
     };
     for (const auto &k : kinds)
         if (name == k.first) {
@@ -336,6 +337,10 @@ bool apply(const std::string &line)
     }
     if (verb == "mark")
         return true;
+    if (verb == "release") {
+        Control::releaseHeld();
+        return true;
+    }
     if (verb == "fault" && words.size() > 1) {
         Fault f{FaultKind::DropReply};
         if (!faultKind(words[1], &f.kind))

@@ -27,6 +27,14 @@ public:
     }
     void setSourceMode(int mode) override { m_sourceMode = mode; }
     void setBusy(bool on) { m_busy = on; }
+    // The record counts as loaded unless a test says otherwise, so that the queue can be
+    // driven without a load; the device information must still be in for a write to go.
+    void setRecordLoaded(bool on)
+    {
+        m_recordLoaded = on;
+        emit recordLoadChanged();
+    }
+    bool isRecordLoaded() const override { return m_recordLoaded; }
     void setUpgrading(bool on) { m_upgrading = on; }
     // A parameter command carrying `marker` in its first word (CmdCode_PARAM_SetChnParam).
     bool queueEdit(quint32 marker);
@@ -127,6 +135,8 @@ public:
 
 private:
     int recordBytes() const;
+
+    bool m_recordLoaded = true;
 
     int m_family;
     QList<int> m_productIds;

@@ -98,7 +98,8 @@ constexpr int kMarkerBytes = 24;
 
 inline bool isMarker(const sim::TranscriptEntry &e)
 {
-    return e.cmd() == quint32(CmdCode_PARAM_SetChnParam) && e.payloadWord(0) == kMarkerChannel;
+    return (e.cmd() == quint32(CmdCode_PARAM_SetChnParam) || e.cmd() == quint32(CmdCode_DSP_SelectScene))
+           && e.payloadWord(0) == kMarkerChannel;
 }
 
 // Host packets the amplifier received, markers left out.
@@ -132,6 +133,20 @@ inline bool markerAnswered(DSPDevice *dev, int timeoutMs = kWaitMs)
             quint8 payload[kMarkerBytes] = {};
             qToLittleEndian<quint32>(kMarkerChannel, payload);
             return dev && dev->sendCmdAsync(CmdCode_PARAM_SetChnParam, payload, kMarkerBytes);
+        },
+        timeoutMs);
+}
+
+// The same through a command that changes nothing the amplifier holds (the selection of a scene
+// slot no amplifier has), so it goes also while the device's write guard is closed.
+inline bool queueMarkerAnswered(DSPDevice *dev, int timeoutMs = kWaitMs)
+{
+    return marker(
+        CmdCode_DSP_SelectScene,
+        [dev] {
+            quint8 payload[4] = {};
+            qToLittleEndian<quint32>(kMarkerChannel, payload);
+            return dev && dev->sendCmdAsync(CmdCode_DSP_SelectScene, payload, 4);
         },
         timeoutMs);
 }
