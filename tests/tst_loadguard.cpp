@@ -178,8 +178,16 @@ private slots:
 
     void init()
     {
+        sim::Control::holdWrites(false);
         sim::Control::clearFaults();
         MsgBox::closeMessage();
+        if (panel->access() != MainPanel::Access::Ready) {
+            // A case before this one failed half-way: start again from a loaded amplifier.
+            ConfigManger::instance()->setDiagnosticMode(false);
+            QVERIFY(replug([] { sim::Control::reset(); }));
+            QVERIFY(loadedAndQuiet());
+            MsgBox::closeMessage();
+        }
     }
 
     // Each phase of a re-plug of a second amplifier: the controls are off, the edits of a user
@@ -293,7 +301,7 @@ private slots:
         // An edit on the wire, stalled in the write, and two queued behind it.
         sim::Control::holdWrites(true);
         model->setChnVolume(0, -10.0, true);
-        QVERIFY(sim::Control::waitHeldWrite(kWaitMs));
+        QVERIFY(wirewait::until([] { return sim::Control::heldWrites() > 0; }));
         model->setChnDelay(1, 2.0, false);
         model->setChnPhase(2, 180.0);
         QVERIFY(dev()->queuedCommands() >= 1);
@@ -337,7 +345,7 @@ private slots:
         sim::Control::clearTranscript();
         sim::Control::holdWrites(true);
         model->setChnVolume(0, -10.0, true);
-        QVERIFY(sim::Control::waitHeldWrite(kWaitMs));
+        QVERIFY(wirewait::until([] { return sim::Control::heldWrites() > 0; }));
         model->setChnDelay(1, 2.0, false);
         model->setChnPhase(2, 180.0);
         QCOMPARE(dev()->queuedCommands(), 2);
@@ -345,9 +353,16 @@ private slots:
         QCOMPARE(panel->access(), MainPanel::Access::Mismatch);
         sim::Control::holdWrites(false);
         QVERIFY(queueDrained(dev()));
-        // Only the one already handed to the bus before the test failed.
-        QCOMPARE(settingWrites(), QStringList{QString::number(sim::code::SetChnParam, 16)});
-        QCOMPARE(sim::Control::received(sim::code::SetChnParam).front().payloadWord(0), 0u);
+        // Only the one already handed to the bus before the test failed (sent again while its
+        // reply was held): channel 1's volume, not the delay or phase queued behind it.
+        QVERIFY(!sim::Control::received(sim::code::SetChnParam).empty());
+        for (const sim::TranscriptEntry &e : sim::Control::received()) {
+            if (wirewait::isMarker(e))
+                continue;
+            QVERIFY(std::find(std::begin(wirewait::kSettingWrites), std::end(wirewait::kSettingWrites), e.cmd())
+                        == std::end(wirewait::kSettingWrites)
+                    || (e.cmd() == sim::code::SetChnParam && e.payloadWord(0) == 0u));
+        }
         MsgBox::closeMessage();
 
         // A device that arrives while the mode is on loads as the mode's switch would.
