@@ -139,9 +139,9 @@ std::unique_ptr<Dev> openLoadedDevice(int family)
     return dev;
 }
 
-// Opened without the record load: the amplifier reports a device type the program does not
-// support, so after its device information nothing more is asked and the object keeps the
-// record it builds itself. Much quicker where a test only needs an open device.
+// Opened without the record load on the wire: the amplifier reports a device type the program
+// does not support, so after its device information nothing more is asked; the amplifier's
+// record is then handed over directly. Much quicker where a test only needs an open device.
 template <class Dev>
 std::unique_ptr<Dev> openUnloadedDevice(int family)
 {
@@ -151,6 +151,10 @@ std::unique_ptr<Dev> openUnloadedDevice(int family)
     QSignalSpy info(dev.get(), &DSPDevice::devInfoLoaded);
     if (!dev->isOpen() || !waitUntil([&] { return info.count() == 1; }))
         return nullptr;
+    // Nothing reaches an amplifier whose record was never loaded: hand it over as a completed
+    // load would, so the device takes writes.
+    const sim::Bytes rec = sim::Control::record();
+    dev->onDataRecieved(CmdCode_DSP_GetAllParam, UCharBuffer(rec.begin(), rec.end()));
     sim::Control::clearTranscript();
     return dev;
 }
