@@ -154,6 +154,7 @@ private slots:
         const sim::Bytes marker(sim::Control::recordSize(), 0x5a);
         for (int slot = 0; slot < 9; ++slot)
             sim::Control::setScene(slot, marker);
+        const TestEnv::ShortRequestTimeouts shortTimeouts(!saveOk); // replies go missing
         if (!saveOk)
             sim::Control::addFault({sim::FaultKind::DropReply, sim::code::SelectSceneWrite, 1, -1});
         sim::Control::clearTranscript();

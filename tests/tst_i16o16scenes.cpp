@@ -230,6 +230,7 @@ private slots:
         QFETCH(quint32, dropped);
         QFETCH(QString, message);
         openUnloaded();
+        const TestEnv::ShortRequestTimeouts shortTimeouts; // replies go missing
         sim::Control::addFault({sim::FaultKind::DropReply, dropped, 1, -1});
         QByteArray buf = pattern(L.recordBytes(), 4);
         const QByteArray before = buf;
@@ -334,6 +335,7 @@ private slots:
         sim::Control::setSceneMask(0x3u);
         sim::Control::setDefaultScene(0);
         openSynced();
+        const TestEnv::ShortRequestTimeouts shortTimeouts; // replies go missing
         sim::Control::addFault({sim::FaultKind::IgnoreRequest, CmdCode_DSP_DeleteScene, 1, -1});
         QVERIFY(!dev->operateScene(2, 0));
         QCOMPARE(dev->record().tailUInt(TailSceneMask), 0x3u);
@@ -370,6 +372,7 @@ private slots:
     void factoryResetUnanswered()
     {
         openUnloaded();
+        const TestEnv::ShortRequestTimeouts shortTimeouts; // replies go missing
         sim::Control::addFault({sim::FaultKind::IgnoreRequest, CmdCode_SYS_FactoryReset, 1, -1});
         ModalDialog dialogs;
         dialogs.clickButton("OK", "factory settings");
@@ -584,6 +587,7 @@ private slots:
 
         // The amplifier stays on the bus after the finish: nothing of this case reaches the next.
         sim::Control::setReenumeration(false, false);
+        const TestEnv::ShortRequestTimeouts shortTimeouts; // replies go missing
         sim::Fault lost{sim::FaultKind::IgnoreRequest};
         lost.cmd = CmdCode_PARAM_SetChnParam;
         sim::Control::addFault(lost);
@@ -648,6 +652,7 @@ private slots:
         upgradeClock();
         openSynced();
         const QString path = writeFile("Halvo-12_APP_V2.2.93.bin", pattern(40, 2));
+        const TestEnv::ShortRequestTimeouts shortTimeouts; // replies go missing
         sim::Control::addFault({sim::FaultKind::IgnoreRequest, CmdCode_AMP_Reset, 1, -1});
         ModalDialog dialogs;
         dialogs.acceptFile(path, "Select a upgrade file").clickButton("OK", "Device will reboot");

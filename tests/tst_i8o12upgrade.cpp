@@ -393,6 +393,7 @@ private slots:
             sim::Control::addFault({sim::FaultKind::BadImageSum, CmdCode_AMP_GetCrc, 1, 1, 0, 0x10});
         if (fault == 1)
             sim::Control::setLoaderReadyAfter(-1);
+        const TestEnv::ShortRequestTimeouts shortTimeouts(fault == 2); // replies go missing
         if (fault == 2)
             sim::Control::addFault({sim::FaultKind::IgnoreRequest, CmdCode_SYS_FactoryReset, 1, -1});
         MessageRecorder messages;
@@ -583,6 +584,7 @@ private slots:
         QFETCH(bool, result);
         QFETCH(QString, message);
         openAt(kImageVersion);
+        const TestEnv::ShortRequestTimeouts shortTimeouts(!answered); // replies go missing
         if (!answered)
             sim::Control::addFault({sim::FaultKind::IgnoreRequest, CmdCode_SYS_FactoryReset, 1, -1});
         MessageRecorder messages;
@@ -615,6 +617,7 @@ private slots:
         openAt(kImageVersion);
         sim::Control::setScene(3, toSim(sceneRecord(3)));
         sim::Control::setDefaultScene(3);
+        const TestEnv::ShortRequestTimeouts shortTimeouts(!answered); // replies go missing
         if (!answered)
             sim::Control::addFault({sim::FaultKind::IgnoreRequest, CmdCode_SYS_FactoryReset, 1, -1});
         MessageRecorder messages;

@@ -142,6 +142,7 @@ int quitDuringPollPause(QApplication &app, bool byCloseButton)
     const QString path = writeUpgradeImage(files);
     if (path.isEmpty())
         return report(false, QStringLiteral("no image file"));
+    const TestEnv::ShortRequestTimeouts shortTimeouts; // the loader never answers
     sim::Control::setHandler(CmdCode_AMP_GetReady, [](const sim::Bytes &) { return std::vector<sim::Bytes>(); });
 
     WndTitleBar bar;

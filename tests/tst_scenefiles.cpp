@@ -870,6 +870,7 @@ private slots:
         QFETCH(QString, lastText);
         QVERIFY(openDevice(pid, 0, 0x01));
         const QString path = writeFile("in" + suffixOf(pid), sceneFile(recordBytesOf(pid), 0, importRecord(pid, 90)));
+        const TestEnv::ShortRequestTimeouts shortTimeouts(fault == int(sim::FaultKind::IgnoreRequest)); // replies go missing
         sim::Control::addFault({sim::FaultKind(fault), cmd, 1, fault == int(sim::FaultKind::IgnoreRequest) ? -1 : 1});
         MessageRecorder messages;
         {
@@ -901,6 +902,7 @@ private slots:
         QVERIFY(openDevice(pid, 4, 0x13));
         const QByteArray s4 = importRecord(pid, 100);
         sim::Control::setScene(4, toSim(s4));
+        const TestEnv::ShortRequestTimeouts shortTimeouts(fails); // replies go missing
         if (fails)
             sim::Control::addFault({sim::FaultKind::IgnoreRequest, CmdCode_DSP_LoadScene, 1, -1});
         QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded);
@@ -986,6 +988,7 @@ private slots:
     {
         QFETCH(bool, fails);
         QVERIFY(openDevice(0x0103, 3, 0x0c)); // scenes 2 and 3, default 3
+        const TestEnv::ShortRequestTimeouts shortTimeouts(fails); // replies go missing
         if (fails)
             sim::Control::addFault({sim::FaultKind::IgnoreRequest, CmdCode_DSP_DeleteScene, 1, -1});
         MessageRecorder messages;

@@ -607,6 +607,7 @@ private slots:
         LineEditScenePanel *shown = focusedPanel(window, pid == 0 && btn == "readBtn" ? 0 : 3);
         QVERIFY(shown);
         LineEditScenePanel &panel = *shown;
+        const TestEnv::ShortRequestTimeouts shortTimeouts(refused != 0); // replies go missing
         if (refused)
             sim::Control::addFault({sim::FaultKind::IgnoreRequest, refused, 1, -1});
         QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded);
@@ -817,6 +818,7 @@ private slots:
         QFETCH(quint32, refused);
         QFETCH(QString, message);
         QVERIFY(openAmp(pid));
+        const TestEnv::ShortRequestTimeouts shortTimeouts(refused != 0); // replies go missing
         if (refused)
             sim::Control::addFault({sim::FaultKind::IgnoreRequest, refused, 1, -1});
         ScenePanel panel;
