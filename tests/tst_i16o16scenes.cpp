@@ -79,9 +79,15 @@ class TstI16O16Scenes : public QObject
         QVERIFY(dev);
     }
 
-    // The upgrade's watchdog must outlast a loader poll, whose request time-out is never scaled
-    // below 200 ms: 0.05 makes it 750 ms, and the whole sequence still takes under a second.
-    static void upgradeClock() { TimeScale::setFactor(0.05); }
+    // The upgrade's clock, for the span of the returned object. A loader restarting leaves its ready
+    // polls unanswered, so the polls' request time-outs are shortened to the lowest floor (200 ms)
+    // and the upgrade's watchdog, 0.05 of its time (750 ms), outlasts one of them; a whole upgrade
+    // still takes about a second.
+    [[nodiscard]] static TestEnv::ShortRequestTimeouts upgradeClock()
+    {
+        TimeScale::setFactor(0.05);
+        return TestEnv::ShortRequestTimeouts();
+    }
 
     QString writeFile(const QString &name, const QByteArray &content)
     {
@@ -452,7 +458,7 @@ private slots:
     }
     void upgrade()
     {
-        upgradeClock();
+        const auto upgradeTimeouts = upgradeClock();
         QFETCH(int, size);
         openLoaded();
         const QByteArray image = pattern(size, 0x21);
@@ -508,7 +514,7 @@ private slots:
     // the upgrade runs: nothing is loaded from it until the upgrade is over.
     void upgradeThroughReenumeration()
     {
-        upgradeClock();
+        const auto upgradeTimeouts = upgradeClock();
         openLoaded();
         sim::Control::setReenumeration(true, true);
         const QByteArray image = pattern(4 * 40, 0x33);
@@ -533,7 +539,7 @@ private slots:
     // A mismatching sum is a failure, and the finish command still goes before it is judged.
     void upgradeChecksumMismatch()
     {
-        upgradeClock();
+        const auto upgradeTimeouts = upgradeClock();
         openSynced();
         sim::Control::setReenumeration(false, false);
         const QByteArray image = pattern(64, 0x44);
@@ -552,7 +558,7 @@ private slots:
 
     void upgradeLoaderNeverReady()
     {
-        upgradeClock();
+        const auto upgradeTimeouts = upgradeClock();
         openSynced();
         const QString path = writeFile("Halvo-12_APP_V2.2.91.bin", pattern(40, 1));
         sim::Control::setLoaderReadyAfter(-1);
@@ -570,7 +576,7 @@ private slots:
     // reaches the amplifier before the reset, rather than being dropped with the other requests.
     void upgradeKeepsEditOnWire()
     {
-        upgradeClock();
+        const auto upgradeTimeouts = upgradeClock();
         // The upgrade itself, without the file and question dialogs before it, so it starts while
         // the edit is still on the wire.
         struct Runner : I16O16Param {
@@ -587,7 +593,6 @@ private slots:
 
         // The amplifier stays on the bus after the finish: nothing of this case reaches the next.
         sim::Control::setReenumeration(false, false);
-        const TestEnv::ShortRequestTimeouts shortTimeouts; // replies go missing
         sim::Fault lost{sim::FaultKind::IgnoreRequest};
         lost.cmd = CmdCode_PARAM_SetChnParam;
         sim::Control::addFault(lost);
@@ -627,7 +632,7 @@ private slots:
     }
     void upgradeWatchdogAfterStep()
     {
-        upgradeClock();
+        const auto upgradeTimeouts = upgradeClock();
         QFETCH(quint32, during);
         QFETCH(bool, finishSent);
         openSynced();
@@ -649,10 +654,9 @@ private slots:
 
     void upgradeResetRefused()
     {
-        upgradeClock();
+        const auto upgradeTimeouts = upgradeClock();
         openSynced();
         const QString path = writeFile("Halvo-12_APP_V2.2.93.bin", pattern(40, 2));
-        const TestEnv::ShortRequestTimeouts shortTimeouts; // replies go missing
         sim::Control::addFault({sim::FaultKind::IgnoreRequest, CmdCode_AMP_Reset, 1, -1});
         ModalDialog dialogs;
         dialogs.acceptFile(path, "Select a upgrade file").clickButton("OK", "Device will reboot");
@@ -694,7 +698,7 @@ private slots:
     // With the diagnostic mode on, a file of another version may still be used after a question.
     void upgradeOtherVersionInDiagnosticMode()
     {
-        upgradeClock();
+        const auto upgradeTimeouts = upgradeClock();
         ConfigManger::instance()->setDiagnosticMode(true);
         openSynced();
         const QString path = writeFile("Halvo-12_APP_V2.3.0.bin", pattern(32, 7));
@@ -714,7 +718,7 @@ private slots:
 
     void remoteUpgrade()
     {
-        upgradeClock();
+        const auto upgradeTimeouts = upgradeClock();
         openSynced();
         const QByteArray image = pattern(4 * 21 + 2, 0x61);
         const QString path = writeFile("RemoteCtl.bin", image);
@@ -741,7 +745,7 @@ private slots:
 
     void remoteUpgradeMismatch()
     {
-        upgradeClock();
+        const auto upgradeTimeouts = upgradeClock();
         openSynced();
         const QByteArray image = pattern(32, 0x71);
         const QString path = writeFile("Remote3.bin", image);

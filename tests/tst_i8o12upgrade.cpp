@@ -46,9 +46,15 @@ quint32 wordSum(const QByteArray &image)
     return sum;
 }
 
-// The upgrade's watchdog must outlast a loader poll, whose request time-out is never scaled
-// below 200 ms: 0.05 makes it 750 ms, and a whole upgrade still takes about a second.
-void upgradeClock() { TimeScale::setFactor(0.05); }
+// The upgrade's clock, for the span of the returned object. A loader restarting leaves its ready
+// polls unanswered, so the polls' request time-outs are shortened to the lowest floor (200 ms)
+// and the upgrade's watchdog, 0.05 of its time (750 ms), outlasts one of them; a whole upgrade
+// still takes about a second.
+[[nodiscard]] TestEnv::ShortRequestTimeouts upgradeClock()
+{
+    TimeScale::setFactor(0.05);
+    return TestEnv::ShortRequestTimeouts();
+}
 
 // Firmware version bytes 4..6 of the device information: patch, minor, major.
 void setFirmware(quint32 version) { sim::Control::setDevInfoU32(sim::devinfo::Firmware, version); }
@@ -330,7 +336,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, size);
         QFETCH(bool, resetAfter);
-        upgradeClock();
+        const auto upgradeTimeouts = upgradeClock();
         openAt(0x020250u, "A/B");
         sim::Control::setReenumeration(false, false);
         const QByteArray image = pattern(size, 0x21);
@@ -384,7 +390,7 @@ private slots:
         QFETCH(int, fault);
         QFETCH(bool, resetAfter);
         QFETCH(QString, message);
-        upgradeClock();
+        const auto upgradeTimeouts = upgradeClock();
         openAt(0x020250u);
         sim::Control::setReenumeration(false, false);
         const QByteArray image = pattern(64, 0x44);
@@ -393,7 +399,6 @@ private slots:
             sim::Control::addFault({sim::FaultKind::BadImageSum, CmdCode_AMP_GetCrc, 1, 1, 0, 0x10});
         if (fault == 1)
             sim::Control::setLoaderReadyAfter(-1);
-        const TestEnv::ShortRequestTimeouts shortTimeouts(fault == 2); // replies go missing
         if (fault == 2)
             sim::Control::addFault({sim::FaultKind::IgnoreRequest, CmdCode_SYS_FactoryReset, 1, -1});
         MessageRecorder messages;
@@ -447,7 +452,7 @@ private slots:
         QFETCH(bool, intoLoader);
         QFETCH(bool, backToApplication);
         QFETCH(bool, resetAfter);
-        upgradeClock();
+        const auto upgradeTimeouts = upgradeClock();
         present(0x0101);
         dev = openLoaded();
         QVERIFY(dev);
@@ -537,7 +542,7 @@ private slots:
     void offerDuringLoad()
     {
         QFETCH(bool, accept);
-        upgradeClock();
+        const auto upgradeTimeouts = upgradeClock();
         const QByteArray image = pattern(4 * 50, 0x71);
         QVERIFY(registerBuiltInImage(image));
         present(0x0102);
@@ -648,7 +653,7 @@ private slots:
 
     void remoteUpgrade()
     {
-        upgradeClock();
+        const auto upgradeTimeouts = upgradeClock();
         openAt(kImageVersion);
         const QByteArray image = pattern(4 * 21 + 2, 0x61);
         const QString path = writeFile("RemoteCtl.bin", image);

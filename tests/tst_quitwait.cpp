@@ -91,6 +91,7 @@ int quitDuringLoaderPoll(QApplication &app)
 {
     fam::setUpProcess();
     TimeScale::setFactor(0.05);
+    const TestEnv::ShortRequestTimeouts shortTimeouts; // the loader never answers
     std::unique_ptr<I16O16Param> dev = fam::openUnloaded();
     if (!dev)
         return report(false, QStringLiteral("no device"));
