@@ -86,7 +86,7 @@ public:
     // content built as the window's child from the start is styled once, not again on moving in.
     void setContent(QWidget *widget);
     WndTitleBar *titleBar() const { return bar; }
-    // The window size that shows `content` whole below a title bar at the current ratios.
+    // The window size that shows `content` whole below the title bar as high as it is now.
     QSize sizeForContent(const QSize &content) const;
 
 signals:

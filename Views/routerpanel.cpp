@@ -493,8 +493,6 @@ void RouterPanel::showWindow()
 void RouterPanel::fitWindow()
 {
     resizeContents();
-    // The title bar hears of a ratio change only while the application's manager exists.
-    frameWindow->titleBar()->resizeContents();
     const QSize windowSize = frameWindow->sizeForContent(size());
     frameWindow->setFixedSize(windowSize);
     moveToCenter(frameWindow, windowSize);
@@ -553,8 +551,8 @@ void RouterPanel::_onMainScrollAreaHChanged(int value)
 
 bool RouterPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    // With one input pair, or a tall enough window, the grid scrolls only sideways: a mouse
-    // wheel that the unfocused cells handed on moves it that way instead of doing nothing.
+    // When all its rows show (one input pair, a few inputs) the grid scrolls only sideways: a
+    // mouse wheel that the unfocused cells handed on moves it that way instead of doing nothing.
     if (watched == mainArea->viewport() && event->type() == QEvent::Wheel
         && mainArea->verticalScrollBar()->maximum() == 0) {
         auto *wheel = static_cast<QWheelEvent *>(event);

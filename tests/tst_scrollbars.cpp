@@ -1,5 +1,6 @@
 // The scroll bars of the channel page and of the input router as the style sheet draws them:
-// a round-ended grey handle on a transparent bar, and nothing else.
+// a round-ended grey handle on a transparent bar, and nothing else; the router's window holds
+// its bars whole, and a wheel over its grid scrolls it.
 #include "testmain.h"
 #include "loadedwindow.h"
 
@@ -63,8 +64,7 @@ QRect handleBounds(const QImage &image, bool vertical)
     return vertical ? bounds : QRect(bounds.top(), bounds.left(), bounds.height(), bounds.width());
 }
 
-// One notch of a mouse wheel turned toward the user, through the application so that a control
-// that ignores it hands it on to its parents.
+// One notch of a mouse wheel turned toward the user, at the middle of `to`.
 void wheelDown(QWidget *to)
 {
     const QPoint pos(to->width() / 2, to->height() / 2);
