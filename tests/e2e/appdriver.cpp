@@ -370,7 +370,12 @@ void AppDriver::typeText(const QString &text)
 
 QImage AppDriver::grab() const
 {
-    const Geometry g = geometryOf(m_window);
+    return grab(m_window);
+}
+
+QImage AppDriver::grab(const QString &window) const
+{
+    const Geometry g = geometryOf(window);
     const QString out = m_work.filePath(QStringLiteral("grab.png"));
     QFile::remove(out);
     if (!runTool(exe("DSP_GRAB_EXE"), {QString::number(g.x), QString::number(g.y), QString::number(g.width),

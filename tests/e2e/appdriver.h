@@ -75,6 +75,8 @@ public:
     bool isRunning() const { return m_proc && m_proc->state() == QProcess::Running; }
 
     QImage grab() const;
+    // Another window of the program, on its own.
+    QImage grab(const QString &window) const;
 
     // Waits for the process to end by itself; its exit code, or -1 at the deadline.
     int waitForExit(int timeoutMs = 60000);
