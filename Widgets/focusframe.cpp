@@ -32,7 +32,7 @@ QWidget *controlOf(QWidget *focused)
     return focused;
 }
 
-bool inPopup(const QWidget *w) { return w->window()->windowType() == Qt::Popup; }
+bool isPopup(const QWidget *w) { return w->isWindow() && w->windowType() == Qt::Popup; }
 
 // Paints a band of `width` pixels just inside `outer`.
 void fillBand(QPainter &painter, const QRect &outer, int width, const QColor &color)
@@ -109,8 +109,16 @@ bool FocusFrame::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::ParentChange:
+        if (!watched->isWidgetType() || watched == m_ring)
+            break;
+        // A pop-up opened or closed: placed again once Qt has put the focus back.
+        if (isPopup(static_cast<QWidget *>(watched))) {
+            if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+                QMetaObject::invokeMethod(this, &FocusFrame::place, Qt::QueuedConnection);
+            break;
+        }
         // The control or a widget that carries it moved, changed size, or came or went.
-        if (m_target && watched->isWidgetType() && watched != m_ring) {
+        if (m_target) {
             auto *w = static_cast<QWidget *>(watched);
             if (w == m_target || w->isAncestorOf(m_target))
                 place();
@@ -125,7 +133,9 @@ bool FocusFrame::eventFilter(QObject *watched, QEvent *event)
 void FocusFrame::place()
 {
     QWidget *target = m_target;
-    if (!m_keyboardActive || !target || target->isWindow() || !target->isVisible() || inPopup(target)) {
+    // While a pop-up is open (a list, a menu) its current item shows where the keys act.
+    if (!m_keyboardActive || !target || target->isWindow() || !target->isVisible()
+        || QApplication::activePopupWidget()) {
         if (m_ring)
             m_ring->hide();
         return;

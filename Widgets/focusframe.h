@@ -14,8 +14,8 @@ class FocusRing;
 // the window's size; the ring is drawn in code, as wide as the font ratio makes it.
 //
 // Like a browser's focus-visible: a key press shows it, a mouse press hides it until the next
-// key (the pointer already shows where the user acts). Controls in pop-ups (open lists, menus)
-// show their own current item instead.
+// key (the pointer already shows where the user acts). While a pop-up is open (a list, a menu)
+// its own current item shows where the keys act, and no ring is drawn.
 class FocusFrame : public QObject
 {
     Q_OBJECT

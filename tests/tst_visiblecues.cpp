@@ -11,6 +11,7 @@
 #include "doublespinbox.h"
 #include "eqconfigpanel.h"
 #include "eqconfigwidget.h"
+#include "focusframe.h"
 #include "mainpanel.h"
 #include "mainwindow.h"
 #include "menubarpanel.h"
@@ -370,6 +371,36 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), target);
         const QString miss = frameAround(grabWindow(), before, rectInWindow(target), 2, 4);
         QVERIFY2(miss.isEmpty(), qPrintable(miss));
+    }
+
+    // While the list of a box reached by the keys is open, its current row shows where the keys
+    // act and the box is not framed; closed, the box is framed again.
+    void frameGivesWayToAnOpenList()
+    {
+        setRatio(1.0);
+        QWidget *start = control(QStringLiteral("r2.0.8"));
+        auto *box = qobject_cast<ComboBox *>(control(QStringLiteral("r2.0.9")));
+        QVERIFY(start && box);
+        const QRect rect = rectInWindow(box);
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        const QImage before = grabWindow();
+        start->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(start, Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QVERIFY(frameAround(grabWindow(), before, rect, 2, 4).isEmpty());
+
+        QTest::keyClick(box, Qt::Key_F4);
+        QWidget *popup = box->view()->window();
+        QTRY_VERIFY(popup->isVisible());
+        QTRY_VERIFY(noFrameAround(grabWindow(), before, rect, 2, 4));
+        // Nor anything in the list.
+        QVERIFY(FocusFrame::instance());
+        QCOMPARE(FocusFrame::instance()->shownAround(), nullptr);
+        QTest::keyClick(box->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!popup->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QTRY_VERIFY(frameAround(grabWindow(), before, rect, 2, 4).isEmpty());
     }
 
     // The speaker list (29 types) opened by a click on its box: every row shows, or a bar whose
