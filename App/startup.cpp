@@ -17,7 +17,7 @@ void install()
     hooks.showMainWindow = [] { MainPanel::showMainWindow(); };
     hooks.createKeyNavigator = [](SysManager *manager) {
         NewKeyControl::createInstance(manager);
-        // What the navigator and Tab reach is seen.
+        // Shows where the navigator and Tab put the focus.
         FocusFrame::install(manager);
     };
     hooks.raiseMainWindow = [] {
