@@ -18,8 +18,7 @@ constexpr qint64 kDragPauseMs = 300;  // a longer pause starts a new throttle ru
 constexpr int kHandleAlpha = 166;
 constexpr int kRingGrow = 3;
 constexpr int kFarPixel = 1 << 24;
-constexpr int kWideSlice = 64;        // device columns of one slice of the wide line
-constexpr int kWideReach = 4;         // points beyond a slice whose segments reach into it
+constexpr int kWideSlice = 64;        // points of one slice of a line the path stroker draws
 constexpr double kPhaseSteps = 256.0;  // sub-pixel steps a handle image is drawn at
 
 EqCurve::Clock g_clock = nullptr;
@@ -374,20 +373,35 @@ QVector<QRect> EqCurve::handleMarks() const
 
 void EqCurve::drawRuns(QPainter *painter, int from, int to, float floorY) const
 {
-    // The runs visibleRuns gives, drawn straight from the polyline.
+    // The runs visibleRuns gives. A point in line with both its neighbours (the same step in y
+    // on either side: x steps by one) adds nothing to the line's outline but the cost of one
+    // more join, which a wide or scaled pen pays in full: it is left out.
+    thread_local QVector<QPoint> kept;
     const QPoint *p = m_polyline.constData();
+    const int last = qMin(to, m_polyline.size() - 1);
+    auto drawRun = [&](int a, int b) {
+        kept.resize(0);
+        kept.append(p[a]);
+        for (int i = a + 1; i < b; ++i) {
+            if (p[i].y() - p[i - 1].y() != p[i + 1].y() - p[i].y())
+                kept.append(p[i]);
+        }
+        if (b > a)
+            kept.append(p[b]);
+        painter->drawPolyline(kept.constData(), kept.size());
+    };
     int start = -1;
-    for (int i = qMax(0, from); i <= to && i < m_polyline.size(); ++i) {
+    for (int i = qMax(0, from); i <= last; ++i) {
         if (float(p[i].y()) > floorY) {
             if (start < 0)
                 start = i;
         } else if (start >= 0) {
-            painter->drawPolyline(p + start, i - start);
+            drawRun(start, i - 1);
             start = -1;
         }
     }
     if (start >= 0)
-        painter->drawPolyline(p + start, qMin(to, m_polyline.size() - 1) - start + 1);
+        drawRun(start, last);
 }
 
 void EqCurve::drawLineAndHandles(QPainter *painter, int from, int to, bool fast)
@@ -395,7 +409,8 @@ void EqCurve::drawLineAndHandles(QPainter *painter, int from, int to, bool fast)
     painter->save();
     const Style s = style();
     painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setPen(QPen(m_color, s.selected ? 3 : 1, s.muted ? Qt::DotLine : Qt::SolidLine));
+    const int penWidth = s.selected ? 3 : 1;
+    painter->setPen(QPen(m_color, penWidth, s.muted ? Qt::DotLine : Qt::SolidLine));
     painter->setBrush(Qt::NoBrush);
     // The curve is clipped at the bottom of the plot: points on or below -20 dB are left out.
     const float floorY = m_mapper->dbToY(-20.0f);
@@ -406,24 +421,27 @@ void EqCurve::drawLineAndHandles(QPainter *painter, int from, int to, bool fast)
         from = qMax(0, from);
         to = qMin(m_polyline.size() - 1, to);
         const QTransform t = painter->transform();
-        if (s.selected && t.type() <= QTransform::TxScale && t.m11() > 0.0 && painter->device()
+        const double sx = t.m11();
+        // A line wider than one device pixel (the wide one, or any at a device pixel ratio
+        // above 1) is not drawn by the cosmetic line drawer but by the path stroker.
+        if (penWidth * sx > 1.0 && t.type() <= QTransform::TxScale && painter->device()
             && painter->device()->devicePixelRatioF() == 1.0) {
-            // The wide line is filled as one outline whose cost grows with its height as much
-            // as with its length: drawn in narrow slices of whole device columns, each pixel
-            // still gets its coverage from the one outline around it.
-            const double sx = t.m11();
+            // Such a line is filled as one outline whose cost grows with its height as much as
+            // with its length: drawn in narrow slices of whole device columns, each pixel still
+            // gets its coverage from the one outline around it.
             const double dx = t.dx();
-            // The caps reach beyond the first and the last point.
-            const int reach = int(std::ceil(kWideReach * sx));
-            const int last = int(std::ceil(dx + to * sx)) + reach;
-            for (int c = int(std::floor(dx + from * sx)) - reach; c <= last; c += kWideSlice) {
-                const int a = qMax(from, int(std::floor((c - dx) / sx)) - kWideReach);
-                const int b = qMin(to, int(std::ceil((c + kWideSlice - dx) / sx)) + kWideReach);
+            const int slice = int(std::ceil(kWideSlice * sx));
+            // Points beyond a slice whose segments (the caps included) reach into it.
+            const int reach = penWidth + 1;
+            const int last = int(std::ceil(dx + to * sx)) + int(std::ceil(reach * sx));
+            for (int c = int(std::floor(dx + from * sx)) - int(std::ceil(reach * sx)); c <= last; c += slice) {
+                const int a = qMax(from, int(std::floor((c - dx) / sx)) - reach);
+                const int b = qMin(to, int(std::ceil((c + slice - dx) / sx)) + reach);
                 if (a > b)
                     continue;
                 painter->save();
                 painter->resetTransform();
-                painter->setClipRect(QRect(c, -kFarPixel, kWideSlice, 2 * kFarPixel), Qt::IntersectClip);
+                painter->setClipRect(QRect(c, -kFarPixel, slice, 2 * kFarPixel), Qt::IntersectClip);
                 painter->setTransform(t);
                 drawRuns(painter, a, b, floorY);
                 painter->restore();
