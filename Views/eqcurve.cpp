@@ -371,11 +371,12 @@ QVector<QRect> EqCurve::handleMarks() const
     return marks;
 }
 
-void EqCurve::drawRuns(QPainter *painter, int from, int to, float floorY) const
+void EqCurve::drawRuns(QPainter *painter, int from, int to, float floorY, bool stroked) const
 {
-    // The runs visibleRuns gives. A point in line with both its neighbours (the same step in y
-    // on either side: x steps by one) adds nothing to the line's outline but the cost of one
-    // more join, which a wide or scaled pen pays in full: it is left out.
+    // The runs visibleRuns gives. For the path stroker, a point in line with both its
+    // neighbours (the same step in y on either side: x steps by one) adds nothing to the
+    // line's outline but the cost of one more join: it is left out. The cosmetic line drawer
+    // keeps every point (it places the pixels of one long segment a little differently).
     thread_local QVector<QPoint> kept;
     const QPoint *p = m_polyline.constData();
     const int last = qMin(to, m_polyline.size() - 1);
@@ -383,7 +384,7 @@ void EqCurve::drawRuns(QPainter *painter, int from, int to, float floorY) const
         kept.resize(0);
         kept.append(p[a]);
         for (int i = a + 1; i < b; ++i) {
-            if (p[i].y() - p[i - 1].y() != p[i + 1].y() - p[i].y())
+            if (!stroked || p[i].y() - p[i - 1].y() != p[i + 1].y() - p[i].y())
                 kept.append(p[i]);
         }
         if (b > a)
@@ -443,11 +444,11 @@ void EqCurve::drawLineAndHandles(QPainter *painter, int from, int to, bool fast)
                 painter->resetTransform();
                 painter->setClipRect(QRect(c, -kFarPixel, slice, 2 * kFarPixel), Qt::IntersectClip);
                 painter->setTransform(t);
-                drawRuns(painter, a, b, floorY);
+                drawRuns(painter, a, b, floorY, true);
                 painter->restore();
             }
         } else {
-            drawRuns(painter, from, to, floorY);
+            drawRuns(painter, from, to, floorY, false);
         }
     }
 

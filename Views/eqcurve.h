@@ -113,7 +113,8 @@ private:
     // and copied, where the painter's transform maps plot pixels onto device pixels.
     void drawEllipseHandles(QPainter *painter, const QVector<QRect> &rects, const QColor &fill);
     void drawLineAndHandles(QPainter *painter, int from, int to, bool fast);
-    void drawRuns(QPainter *painter, int from, int to, float floorY) const;
+    // stroked: drawn by the path stroker (a line wider than one device pixel).
+    void drawRuns(QPainter *painter, int from, int to, float floorY, bool stroked) const;
     void markDirty(int band);
 
     bool m_current = false;
