@@ -10,6 +10,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QTransform>
 #include <QVector>
 
 #include <memory>
@@ -116,9 +117,14 @@ private:
     };
     void paintReference(QPainter *p);
     void paintScale(QPainter *p);
+    // The widget in device pixels at `pixelRatio`, and the plot's frame in them.
+    QSize deviceSize() const;
+    QTransform plotTransform() const;
     void rebuildLayers();
+    // area: device pixels.
     void renderArea(QPainter *p, const QRect &area);
-    void renderStrips(const QVector<QRect> &strips);
+    // strips: widget columns; whole: the whole widget.
+    void renderStrips(const QVector<QRect> &strips, bool whole);
     // Marks the widget columns a change between what was drawn and what is to be drawn touches.
     void markChanged(const Painted &was, const Painted &now, QVector<char> *columns) const;
 
@@ -136,7 +142,9 @@ private:
     // The last picture and what it shows. The scale and the curves below every changing one
     // lie in `background`; each later run of curves that do not change lies in its own
     // transparent layer, copied only where it has pixels. A drag redraws only the columns its
-    // curves and handles changed, everything in its order.
+    // curves and handles changed, everything in its order. The images hold device pixels at
+    // `pixelRatio`, the device pixel ratio they were drawn for.
+    qreal pixelRatio = 1.0;
     QImage frame;
     QImage scratch;
     bool frameValid = false;

@@ -7,6 +7,7 @@
 #include "sysmanager.h"
 
 #include <QDialog>
+#include <QProcess>
 #include <QScreen>
 #include <QWheelEvent>
 #include <QWindow>
@@ -819,6 +820,44 @@ private slots:
         QVERIFY(settle());
         diff = compare("after the release");
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
+    // The same drags on a high-density screen (device pixel ratio 2), where the fast drawing
+    // keeps its images and strips in device pixels. The ratio is the whole process's, so each
+    // row runs in a copy of this program started with QT_SCALE_FACTOR=2.
+    void fastPaintingMatchesReferenceAtRatio2_data() { fastPaintingMatchesReference_data(); }
+
+    void fastPaintingMatchesReferenceAtRatio2()
+    {
+        if (qgetenv("QT_SCALE_FACTOR") != "2") {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+            QProcess child;
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QString::fromLatin1(QTest::currentTestFunction()) + ':'
+                         + QString::fromLatin1(QTest::currentDataTag())});
+            QVERIFY(child.waitForStarted(30000));
+            // A bound for a hung copy only; the copy's own waits end by themselves.
+            const bool ended = child.waitForFinished(400000);
+            if (!ended) {
+                child.kill();
+                child.waitForFinished(10000);
+            }
+            const QString output = QString::fromLocal8Bit(child.readAll());
+            QVERIFY2(ended, qPrintable("the copy at ratio 2 never ended:\n" + output));
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+            return;
+        }
+        QCOMPARE(qApp->devicePixelRatio(), 2.0);
+        fastPaintingMatchesReference();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(graph);
+        QCOMPARE(graph->devicePixelRatioF(), 2.0);
+        // The pictures compared were the device's, twice the widget's size.
+        QCOMPARE(onScreen(graph.get()).size(), graph->size() * 2);
     }
 
     // Output counts the graph has no room for, or fewer than its curves.
