@@ -76,6 +76,34 @@ int nonBlack(const QImage &img, const QPoint &p, int radius = 2)
     return n;
 }
 
+// The graph's picture by its fast path, drawn from the frame it kept, against its reference
+// drawing: empty when no channel differs by more than 10 anywhere, else the worst and where.
+QString fastAgainstReference(eqwin *g, const QString &when)
+{
+    g->repaint();
+    const QImage fast = onScreen(g).convertToFormat(QImage::Format_RGB32);
+    g->setFastPainting(false);
+    g->repaint();
+    const QImage reference = onScreen(g).convertToFormat(QImage::Format_RGB32);
+    g->setFastPainting(true);
+    if (fast.size() != reference.size())
+        return QStringLiteral("%1: sizes differ").arg(when);
+    int worst = 0;
+    QPoint at;
+    for (int y = 0; y < fast.height(); ++y) {
+        for (int x = 0; x < fast.width(); ++x) {
+            const QRgb a = fast.pixel(x, y);
+            const QRgb b = reference.pixel(x, y);
+            const int d = qMax(qMax(qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b))), qAbs(qBlue(a) - qBlue(b)));
+            if (d > worst) {
+                worst = d;
+                at = QPoint(x, y);
+            }
+        }
+    }
+    return worst <= 10 ? QString() : QStringLiteral("%1: %2 at (%3, %4)").arg(when).arg(worst).arg(at.x()).arg(at.y());
+}
+
 void wheel(QWidget *w, const QPoint &pos, int delta)
 {
     QWheelEvent e(QPointF(pos), QPointF(w->mapToGlobal(pos)), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
@@ -858,6 +886,42 @@ private slots:
         QCOMPARE(graph->devicePixelRatioF(), 2.0);
         // The pictures compared were the device's, twice the widget's size.
         QCOMPARE(onScreen(graph.get()).size(), graph->size() * 2);
+    }
+
+    // A mute and an unmute after the first paint (a muted curve is drawn dotted) show in the fast
+    // picture as in the reference one, for a curve of the EQ set and for one the drag leaves alone.
+    void fastPaintingFollowsMute_data()
+    {
+        QTest::addColumn<int>("chn");
+        QTest::newRow("curve of the EQ set") << 3;
+        QTest::newRow("curve outside the EQ set") << 10;
+    }
+
+    void fastPaintingFollowsMute()
+    {
+        QFETCH(int, chn);
+        for (int c = 0; c < 16; ++c) {
+            setBand(c, 12, 1, 315, -4.0 + c % 3, 2.0);
+            setBand(c, 20, 1, 2000, 2.0 + c % 5, 3.0);
+        }
+        QVERIFY(settle());
+        CurveManager::instance()->setCurvesVisable(flags());
+        eqwin *g = makeGraph();
+        QVERIFY(g);
+        DataManager *model = DataManager::instance();
+        model->setEQChannels(channels({1, 3, 6}));
+        model->selectChannel(6);
+        QVERIFY(g->fastPainting());
+        QVERIFY(model->isChnEnabled(chn));
+        for (const bool enabled : {false, true}) {
+            // The frame the next change is drawn into.
+            g->repaint();
+            model->setChnVolume(chn, model->chnVolume(chn), enabled);
+            QVERIFY(settle());
+            QCOMPARE(model->isChnEnabled(chn), enabled);
+            const QString diff = fastAgainstReference(g, enabled ? QStringLiteral("unmuted") : QStringLiteral("muted"));
+            QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        }
     }
 
     // Output counts the graph has no room for, or fewer than its curves.

@@ -89,8 +89,9 @@ private slots:
     void wheelOverRouter();
 };
 
-// Each kind of control of CH1's line: unfocused, the wheel scrolls the page and sends nothing;
-// clicked into first, the wheel edits it and the edit reaches the amplifier.
+// Each kind of control of CH1's line: unfocused, the wheel scrolls the page and sends nothing,
+// whether the window is active or not; clicked into first, the wheel edits it and the edit
+// reaches the amplifier.
 void TestE2eNoWrite::wheelOverChannelPage()
 {
     struct Control {
@@ -118,19 +119,28 @@ void TestE2eNoWrite::wheelOverChannelPage()
     QVERIFY(app.waitNoOtherWindow());
     settle(app);
 
-    for (const Control &c : controls) {
-        const QImage top = pageOf(app);
-        const int mark = app.transcript().size();
-        wheel(app, c.x, c.y, kWheelDown);
-        settle(app);
-        const QImage scrolled = pageOf(app);
-        QVERIFY2(app.countLines(kWrite, mark) == 0, c.what);
-        QVERIFY2(scrolled != top, c.what); // the page moved instead
-        // Back to the top: the wheel now lands on whatever scrolled under the pointer, as unfocused.
-        wheel(app, c.x, c.y, kWheelUp);
-        settle(app);
-        QVERIFY2(app.countLines(kWrite, mark) == 0, c.what);
-        QVERIFY2(pageOf(app) == top, c.what);
+    // Once on a window that never had the focus, once on the active window: only there would
+    // a wheel that gives a control the focus find it focused.
+    for (const bool active : {false, true}) {
+        if (active) {
+            app.activate();
+            settle(app);
+        }
+        for (const Control &c : controls) {
+            const QByteArray what = QByteArray(c.what) + (active ? ", window active" : ", window never active");
+            const QImage top = pageOf(app);
+            const int mark = app.transcript().size();
+            wheel(app, c.x, c.y, kWheelDown);
+            settle(app);
+            const QImage scrolled = pageOf(app);
+            QVERIFY2(app.countLines(kWrite, mark) == 0, what.constData());
+            QVERIFY2(scrolled != top, what.constData()); // the page moved instead
+            // Back to the top: the wheel now lands on whatever scrolled under the pointer, as unfocused.
+            wheel(app, c.x, c.y, kWheelUp);
+            settle(app);
+            QVERIFY2(app.countLines(kWrite, mark) == 0, what.constData());
+            QVERIFY2(pageOf(app) == top, what.constData());
+        }
     }
 
     for (const Control &c : controls) {
