@@ -7,6 +7,7 @@
 #include "outputchannel.h"
 #include "sysmanager.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -143,6 +144,11 @@ eqwin::eqwin(QWidget *parent) : QFrame(parent), mapper(&EqAxisMapper::instance()
     CurveManager *curveManager = CurveManager::instance();
     connect(curveManager, &CurveManager::curvesVisableChanged, this, &eqwin::setVisibleCurve);
     setMouseTracking(true);
+    // The user turned to another program: a held drag's values must not wait for the pointer.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            endDrag();
+    });
     // The graph paints the chart panel's black itself, so a repaint during a drag need not
     // paint the panel beneath it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -328,8 +334,17 @@ void eqwin::doOutputEnableChanged()
 
 // ---- events ----
 
+void eqwin::beginDrag()
+{
+    // Watched only while a drag lasts: a pop-up opened from the keyboard takes the mouse
+    // without telling the graph.
+    if (selectedHandle >= 0)
+        qApp->installEventFilter(this);
+}
+
 void eqwin::endDrag()
 {
+    qApp->removeEventFilter(this);
     const int band = selectedHandle;
     if (band < 0)
         return;
@@ -361,6 +376,7 @@ void eqwin::mousePressEvent(QMouseEvent *event)
                 CurveManager::instance()->setFocusId(selectedHandle);
             }
         }
+        beginDrag();
     }
     update();
 }
@@ -380,6 +396,7 @@ void eqwin::mouseMoveEvent(QMouseEvent *event)
 
 void eqwin::mouseReleaseEvent(QMouseEvent *event)
 {
+    qApp->removeEventFilter(this);
     const QPoint p = plotPoint(event->pos());
     if (currentCurve) {
         currentCurve->resetMoveCount();
@@ -433,6 +450,17 @@ bool eqwin::event(QEvent *event)
         break;
     }
     return QFrame::event(event);
+}
+
+bool eqwin::eventFilter(QObject *watched, QEvent *event)
+{
+    // A menu or a list's pop-up now gets the mouse: the release will not come here.
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        const auto *w = static_cast<QWidget *>(watched);
+        if (w->isWindow() && w->windowType() == Qt::Popup)
+            endDrag();
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void eqwin::hideEvent(QHideEvent *event)

@@ -88,6 +88,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -98,6 +99,8 @@ private:
     // Channels of the EQ set as a mask of bits 0..15.
     quint32 eqChannelMask() const;
     QPoint plotPoint(const QPoint &widgetPos) const;
+    // A press grabbed a handle: from now on a pop-up anywhere ends the drag.
+    void beginDrag();
     // Ends a drag that ends other than by a release at a point: the dragged band's values that
     // the throttle held back go out, and the selection is cleared.
     void endDrag();

@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "combobox.h"
 #include "commontools.h"
 #include "curvemanager.h"
 #include "eqwin.h"
@@ -7,8 +8,12 @@
 #include "sysmanager.h"
 
 #include <QDialog>
+#include <QDoubleSpinBox>
+#include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -573,6 +578,11 @@ private slots:
         QTest::newRow("modal dialog opened") << "dialog";
         QTest::newRow("window hidden") << "hide";
         QTest::newRow("mouse grab lost") << "ungrab";
+        // Pop-ups the keyboard opens from a focused control of the same window while the left
+        // button stays down on the graph.
+        QTest::newRow("Space on a focused menu button") << "menu";
+        QTest::newRow("F4 on a focused list") << "list";
+        QTest::newRow("application no longer active") << "inactive";
     }
 
     void interruptedDrag()
@@ -591,6 +601,27 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(g));
         QWindow *win = g->windowHandle();
         const QPoint start = toWidget(handleOf(*g, 0, 17));
+
+        // The SETTINGS and SAVE FILE buttons and the lists, in the graph's top left corner, far
+        // from the dragged handle, with the keyboard focus.
+        QMenu menu;
+        menu.addAction(QStringLiteral("Language"));
+        std::unique_ptr<QWidget> focused;
+        if (end == "menu") {
+            auto *button = new QPushButton(QStringLiteral("SETTINGS"), g);
+            button->setMenu(&menu);
+            focused.reset(button);
+        } else if (end == "list") {
+            auto *list = new ComboBox(g);
+            list->addItems({QStringLiteral("BUTTER"), QStringLiteral("BESSEL"), QStringLiteral("LINKWITZ")});
+            focused.reset(list);
+        }
+        if (focused) {
+            focused->setGeometry(0, 0, 90, 24);
+            focused->show();
+            focused->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(focused->hasFocus());
+        }
 
         sim::Control::clearTranscript();
         QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, start);
@@ -624,7 +655,21 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(other.get()));
         } else if (end == "hide") {
             g->hide();
-        } else {
+        } else if (end == "menu") {
+            // The button's menu runs its own loop: it is looked at and closed from inside.
+            bool opened = false;
+            QTimer::singleShot(0, &menu, [&opened, &menu] {
+                opened = menu.isVisible() && QApplication::activePopupWidget() == &menu;
+                menu.close();
+            });
+            QTest::keyClick(focused.get(), Qt::Key_Space);
+            QVERIFY(opened);
+        } else if (end == "list") {
+            QTest::keyClick(focused.get(), Qt::Key_F4);
+            QTRY_VERIFY(QApplication::activePopupWidget());
+        } else if (end == "inactive") {
+            emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        } else if (end == "ungrab") {
             QEvent ungrab(QEvent::UngrabMouse);
             QApplication::sendEvent(g, &ungrab);
         }
@@ -647,6 +692,8 @@ private slots:
 
         // The buttons still held go up, which now writes nothing more.
         other.reset();
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
         sim::Control::clearTranscript();
         if (end == "right")
             QTest::mouseRelease(win, Qt::RightButton, Qt::NoModifier, last);
@@ -654,6 +701,54 @@ private slots:
             QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, last);
         QVERIFY(settle());
         QVERIFY(receivedBands().empty());
+    }
+
+    // A press on a handle while a box of the graph's window has the keyboard focus still drags
+    // it to the release point, whether the press leaves the focus in the box or takes it.
+    void pressFromFocusedBox_data()
+    {
+        QTest::addColumn<bool>("graphTakesFocus");
+        QTest::newRow("focus stays in the box") << false;
+        QTest::newRow("the press takes the focus") << true;
+    }
+    void pressFromFocusedBox()
+    {
+        QFETCH(bool, graphTakesFocus);
+        setBand(0, 17, 1, 1000, 3, 2.0);
+        QVERIFY(settle());
+        CurveManager::instance()->setCurveVisable(0, true);
+        eqwin *g = makeGraph();
+        QVERIFY(g);
+        if (graphTakesFocus)
+            g->setFocusPolicy(Qt::ClickFocus);
+        g->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(g));
+        auto box = std::make_unique<QDoubleSpinBox>(g);
+        box->setGeometry(0, 0, 90, 24);
+        box->show();
+        box->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(box->hasFocus());
+        QWindow *win = g->windowHandle();
+        const QPoint start = toWidget(handleOf(*g, 0, 17));
+
+        sim::Control::clearTranscript();
+        QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, start);
+        QCOMPARE(g->hasFocus(), graphTakesFocus);
+        QCOMPARE(g->selectedBand(), 17);
+        QPoint last = start;
+        for (int i = 1; i <= 8; ++i) {
+            g_now += 10;
+            last = start + QPoint(5 * i, -2 * i);
+            QTest::mouseMove(win, last);
+        }
+        QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, last);
+        QVERIFY(settle());
+
+        DataManager *model = DataManager::instance();
+        const int want = qBound(20, int(mapper().xToFreq(float(plotOf(last).x()))), 20000);
+        QVERIFY(want != 1000);
+        QCOMPARE(model->eqFreq(0, 17), want);
+        QCOMPARE(int(ampBand(0, 17, 1)), want);
     }
 
     // A drag move computes the dragged band's response once for each shown curve of the EQ set:
