@@ -13,8 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -209,20 +209,28 @@ struct Scene
     }
 };
 
-// Mean milliseconds per run of f over at least 0.2 s.
+// This thread's CPU time in milliseconds: on a shared machine the wall clock also counts the
+// time other processes hold the core, which would blur the ratio of the two evaluations.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Mean CPU milliseconds of this thread per run of f over at least 0.2 s of it.
 template<typename F>
 double msPerRun(F &&f)
 {
-    using Clock = std::chrono::steady_clock;
     int runs = 0;
-    const auto start = Clock::now();
-    auto now = start;
+    const double start = threadCpuMs();
+    double now = start;
     do {
         f();
         ++runs;
-        now = Clock::now();
-    } while (runs < 3 || now - start < std::chrono::milliseconds(200));
-    return std::chrono::duration<double, std::milli>(now - start).count() / runs;
+        now = threadCpuMs();
+    } while (runs < 3 || now - start < 200.0);
+    return (now - start) / runs;
 }
 
 // Band responses computed per iteration of the timed loop; the case fails unless it is
