@@ -59,8 +59,17 @@ int differingPixels(const QImage &a, const QImage &b)
     return n;
 }
 
-// The window's picture once two grabs in a row agree: the program has handled what it was sent
-// (its first paint, an activation) and drawn the result.
+// More than a background: a window is mapped before its first paint.
+bool painted(const QImage &shot)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; !shot.isNull() && y < shot.height() && colours.size() < 3; y += 37)
+        colours.insert(shot.pixel(shot.width() / 2, y));
+    return colours.size() >= 3;
+}
+
+// The window's picture once painted and two grabs in a row agree: the program has handled what
+// it was sent (its first paint, an activation) and drawn the result.
 QImage settled(const AppDriver &app)
 {
     QImage last;
@@ -68,7 +77,7 @@ QImage settled(const AppDriver &app)
     pollUntil([&] {
         last = now;
         now = app.grab();
-        return differingPixels(last, now) == 0;
+        return painted(now) && differingPixels(last, now) == 0;
     });
     return now;
 }
