@@ -989,7 +989,11 @@ bool FamilyBase::readDefaultSceneInto()
     const int scene = tailInt(TailDefaultScene);
     if (!readScene(reinterpret_cast<char *>(m_record.data()), layout().recordBytes(), scene))
         return false;
+    // A saved copy the read has just taken follows the record made valid: a load is no edit.
+    const bool savedIsRead = std::memcmp(m_record.data(), m_saved.data(), m_saved.size()) == 0;
     makeRecordValid();
+    if (savedIsRead)
+        std::memcpy(m_saved.data(), m_record.data(), m_saved.size());
     m_recordLoading = false;
     m_recordLoaded = true;
     clearUnsentBands();
