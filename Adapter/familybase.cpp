@@ -272,15 +272,19 @@ void FamilyBase::setInputVolume(int outChn, int inChn, qreal dB)
     const ConstRecordView r = record();
     if (!r.hasRoom(offset)) // an input the record has no word for
         return;
-    if (double(r.floatAt(offset)) == dB)
+    const RecordLayout &l = layout();
+    const float gain = RecordRules::validFloat(RecordRules::ruleOf(l, offset / ParamRecord::kWordBytes % l.blockWords),
+                                               float(dB), defaultRecord().floatAt(offset));
+    // Unchanged, or a value out of range that lands on what the record holds.
+    if (double(r.floatAt(offset)) == dB || (!(gain == float(dB)) && r.floatAt(offset) == gain))
         return;
     unsigned char p[kMixPayloadBytes] = {};
     putI32(p, outChn);
     putI32(p + 8, inChn);
-    putF32(p + 12, float(dB));
+    putF32(p + 12, gain);
     putI32(p + 20, mode);
     sendCmdAsync(CmdCode_PARAM_SetInputVol, p, kMixPayloadBytes);
-    recordView().setFloatAt(offset, float(dB));
+    recordView().setFloatAt(offset, gain);
     emit inputVolChanged(outChn, inChn, mode);
 }
 
@@ -985,7 +989,11 @@ bool FamilyBase::readDefaultSceneInto()
     const int scene = tailInt(TailDefaultScene);
     if (!readScene(reinterpret_cast<char *>(m_record.data()), layout().recordBytes(), scene))
         return false;
+    // A saved copy the read has just taken follows the record made valid: a load is no edit.
+    const bool savedIsRead = std::memcmp(m_record.data(), m_saved.data(), m_saved.size()) == 0;
     makeRecordValid();
+    if (savedIsRead)
+        std::memcpy(m_saved.data(), m_record.data(), m_saved.size());
     m_recordLoading = false;
     m_recordLoaded = true;
     clearUnsentBands();

@@ -6,6 +6,7 @@
 #include "datatransfer.h"
 #include "i16o16fixture.h"
 #include "timescale.h"
+#include "validrecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,7 +126,7 @@ private slots:
     void sceneRoundTrip()
     {
         openUnloaded();
-        const QByteArray scene = pattern(L.recordBytes(), 3);
+        const QByteArray scene = validrec::make(sim::record::Family::I16O16, 3);
         QVERIFY(dev->writeScene(scene.constData(), scene.size(), 3));
         QVERIFY(dev->sceneFlags()[3]);
         QCOMPARE(sim::Control::sceneMask() & 0x8u, 0x8u);
@@ -158,7 +159,7 @@ private slots:
         openUnloaded();
         QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded);
         const QByteArray tail(reinterpret_cast<const char *>(dev->recordData()) + L.tailStart(), L.tailBytes);
-        const QByteArray scene = pattern(L.recordBytes(), 9);
+        const QByteArray scene = validrec::make(sim::record::Family::I16O16, 9);
         QVERIFY(dev->writeScene(scene.constData(), scene.size(), -1));
         QCOMPARE(loaded.count(), 1);
         QCOMPARE(dev->dspParamData().toHex(), scene.toHex());
@@ -178,7 +179,7 @@ private slots:
         QByteArray copy(L.recordBytes(), '\x55');
         QVERIFY(!dev->readScene(copy.data(), copy.size(), 2));
         QCOMPARE(copy.toHex(), dev->dspParamData().toHex());
-        const QByteArray scene = pattern(L.recordBytes(), 1);
+        const QByteArray scene = validrec::make(sim::record::Family::I16O16, 1);
         QVERIFY(!dev->writeScene(scene.constData(), scene.size(), 2));
         QVERIFY(dev->writeScene(scene.constData(), scene.size(), -1)); // the live record needs no device
         QCOMPARE(dev->dspParamData(), scene);
@@ -305,8 +306,10 @@ private slots:
         QFETCH(bool, reload);
 
         for (int n = 0; n < 10; ++n) {
-            if (maskBefore & (1u << n))
-                sim::Control::setScene(n, sim::Bytes(size_t(L.recordBytes()), uint8_t(n)));
+            if (maskBefore & (1u << n)) {
+                const QByteArray valid = validrec::make(sim::record::Family::I16O16, n);
+                sim::Control::setScene(n, sim::Bytes(valid.begin(), valid.end()));
+            }
         }
         sim::Control::setSceneMask(maskBefore);
         sim::Control::setDefaultScene(defaultBefore);
