@@ -485,12 +485,18 @@ private slots:
         QVERIFY(link.opened);
         QSignalSpy gaveUp(link.transfer.get(), &DataTransfer::reloadTimeOut);
         DataTransfer *t = link.transfer.get();
-        QTimer::singleShot(20, t, [t, clearAll] {
+        // Ended once the amplifier has the request, however long a busy machine takes to send it.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, t, [t, clearAll, &poll] {
+            if (sim::Control::received(CmdCode_AMP_GetModel).empty())
+                return;
+            poll.stop();
             if (clearAll)
                 t->clearRequests();
             else
                 t->removeRequest(CmdCode_AMP_GetModel);
         });
+        poll.start(1);
         Bytes buffer(32, 0);
         QVERIFY(!link->readData(CmdCode_AMP_GetModel, 32, buffer.data(), false, -1));
         QVERIFY(!link->isPending(CmdCode_AMP_GetModel));
