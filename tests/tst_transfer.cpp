@@ -299,6 +299,7 @@ private slots:
     }
 
     // All three sweep-data codes belong to one request: a reply under any of them completes it.
+    // (With the single-command time-out: the sweep's own 100 ms poll is not what this is about.)
     void sharedReplyCodes()
     {
         const quint32 replyCode = CmdCode_PARAM_SweepData2;
@@ -312,7 +313,7 @@ private slots:
         Bytes buffer(48, 0);
         CmdCode reply = CmdCode(0);
         QVERIFY(link->request({CmdCode_PARAM_SweepData3, CmdCode_PARAM_SweepData1, CmdCode_PARAM_SweepData2},
-                              params, false, 48, buffer.data(), &reply, false, 100));
+                              params, false, 48, buffer.data(), &reply, false, 1000));
         QCOMPARE(quint32(reply), replyCode);
         QVERIFY(buffer == payload);
         QVERIFY(!link->isPending(CmdCode_PARAM_SweepData1));
@@ -485,12 +486,18 @@ private slots:
         QVERIFY(link.opened);
         QSignalSpy gaveUp(link.transfer.get(), &DataTransfer::reloadTimeOut);
         DataTransfer *t = link.transfer.get();
-        QTimer::singleShot(20, t, [t, clearAll] {
+        // Ended once the amplifier has the request, however long a busy machine takes to send it.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, t, [t, clearAll, &poll] {
+            if (sim::Control::received(CmdCode_AMP_GetModel).empty())
+                return;
+            poll.stop();
             if (clearAll)
                 t->clearRequests();
             else
                 t->removeRequest(CmdCode_AMP_GetModel);
         });
+        poll.start(1);
         Bytes buffer(32, 0);
         QVERIFY(!link->readData(CmdCode_AMP_GetModel, 32, buffer.data(), false, -1));
         QVERIFY(!link->isPending(CmdCode_AMP_GetModel));

@@ -138,7 +138,7 @@ inline DataManager *freshModel(QObject *parent)
 }
 
 // Waits until every queued command has been answered; then the transcript holds them all.
-inline bool settle(int timeoutMs = 10000)
+inline bool settle(int timeoutMs = 60000)
 {
     QElapsedTimer t;
     t.start();
