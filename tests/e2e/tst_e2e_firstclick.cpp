@@ -22,6 +22,8 @@ constexpr int kSource0X = 146;
 constexpr int kSource1X = 211;
 // Inside a source button, left of its text: the border image's own colour.
 constexpr int kSourceProbeDx = -25;
+// The title bar and the menu bar together.
+constexpr int kBarsHeight = 90;
 
 bool xdotool(const QStringList &args, QString *out = nullptr)
 {
@@ -68,8 +70,9 @@ bool painted(const QImage &shot)
     return colours.size() >= 3;
 }
 
-// The window's picture once painted and two grabs in a row agree: the program has handled what
-// it was sent (its first paint, an activation) and drawn the result.
+// The window's picture once painted and two grabs in a row agree on the title and menu bars
+// (where the pressed buttons are; a text cursor blinks below): the program has handled what it
+// was sent (its first paint, an activation) and drawn the result.
 QImage settled(const AppDriver &app)
 {
     QImage last;
@@ -77,7 +80,8 @@ QImage settled(const AppDriver &app)
     pollUntil([&] {
         last = now;
         now = app.grab();
-        return painted(now) && differingPixels(last, now) == 0;
+        return painted(now) && differingPixels(last.copy(0, 0, last.width(), kBarsHeight),
+                                               now.copy(0, 0, now.width(), kBarsHeight)) == 0;
     });
     return now;
 }
