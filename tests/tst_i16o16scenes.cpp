@@ -142,7 +142,14 @@ private slots:
         QVERIFY(dev->readScene(back.data(), back.size(), 3));
         QCOMPARE(back.toHex(), scene.toHex());
         QCOMPARE(sim::Control::received(CmdCode_DSP_SelectScene)[0].payloadWord(0), 3u);
-        QCOMPARE(countOf(CmdCode_DSP_ReadScene), 412); // 4113 words, 10 per chunk
+        // Every chunk of the 4113 words asked for in order; a resend after a reply later than its
+        // time-out repeats one, harmlessly.
+        quint32 next = 0;
+        for (const auto &e : sim::Control::received(CmdCode_DSP_ReadScene)) {
+            QVERIFY(e.payloadWord(0) == next || e.payloadWord(0) + 10 == next);
+            next = e.payloadWord(0) + 10;
+        }
+        QCOMPARE(next, 4120u);
     }
 
     void saveCurrentToScene()
@@ -461,9 +468,9 @@ private slots:
     }
     void upgrade()
     {
-        const auto upgradeTimeouts = upgradeClock();
         QFETCH(int, size);
         openLoaded();
+        const auto upgradeTimeouts = upgradeClock();
         const QByteArray image = pattern(size, 0x21);
         const QString path = writeFile("Halvo-12_APP_V2.2.90.bin", image);
         MessageLog log;
@@ -517,8 +524,8 @@ private slots:
     // the upgrade runs: nothing is loaded from it until the upgrade is over.
     void upgradeThroughReenumeration()
     {
-        const auto upgradeTimeouts = upgradeClock();
         openLoaded();
+        const auto upgradeTimeouts = upgradeClock();
         sim::Control::setReenumeration(true, true);
         const QByteArray image = pattern(4 * 40, 0x33);
         const QString path = writeFile("Halvo-12_APP_V2.2.95.bin", image);
@@ -542,8 +549,8 @@ private slots:
     // A mismatching sum is a failure, and the finish command still goes before it is judged.
     void upgradeChecksumMismatch()
     {
-        const auto upgradeTimeouts = upgradeClock();
         openSynced();
+        const auto upgradeTimeouts = upgradeClock();
         sim::Control::setReenumeration(false, false);
         const QByteArray image = pattern(64, 0x44);
         const QString path = writeFile("Halvo-12_APP_V7.2.1.bin", image);
@@ -561,8 +568,8 @@ private slots:
 
     void upgradeLoaderNeverReady()
     {
-        const auto upgradeTimeouts = upgradeClock();
         openSynced();
+        const auto upgradeTimeouts = upgradeClock();
         const QString path = writeFile("Halvo-12_APP_V2.2.91.bin", pattern(40, 1));
         sim::Control::setLoaderReadyAfter(-1);
         ModalDialog dialogs;
@@ -635,10 +642,10 @@ private slots:
     }
     void upgradeWatchdogAfterStep()
     {
-        const auto upgradeTimeouts = upgradeClock();
         QFETCH(quint32, during);
         QFETCH(bool, finishSent);
         openSynced();
+        const auto upgradeTimeouts = upgradeClock();
         const QString path = writeFile("Halvo-12_APP_V2.2.92.bin", pattern(96, 5));
         QPointer<I16O16Param> target(dev.get());
         sim::Control::setHandler(during, [target, during](const sim::Bytes &pkt) {
@@ -657,8 +664,8 @@ private slots:
 
     void upgradeResetRefused()
     {
-        const auto upgradeTimeouts = upgradeClock();
         openSynced();
+        const auto upgradeTimeouts = upgradeClock();
         const QString path = writeFile("Halvo-12_APP_V2.2.93.bin", pattern(40, 2));
         sim::Control::addFault({sim::FaultKind::IgnoreRequest, CmdCode_AMP_Reset, 1, -1});
         ModalDialog dialogs;
@@ -701,9 +708,9 @@ private slots:
     // With the diagnostic mode on, a file of another version may still be used after a question.
     void upgradeOtherVersionInDiagnosticMode()
     {
-        const auto upgradeTimeouts = upgradeClock();
         ConfigManger::instance()->setDiagnosticMode(true);
         openSynced();
+        const auto upgradeTimeouts = upgradeClock();
         const QString path = writeFile("Halvo-12_APP_V2.3.0.bin", pattern(32, 7));
         {
             ModalDialog dialogs;
@@ -721,8 +728,8 @@ private slots:
 
     void remoteUpgrade()
     {
-        const auto upgradeTimeouts = upgradeClock();
         openSynced();
+        const auto upgradeTimeouts = upgradeClock();
         const QByteArray image = pattern(4 * 21 + 2, 0x61);
         const QString path = writeFile("RemoteCtl.bin", image);
         ModalDialog dialogs;
@@ -748,8 +755,8 @@ private slots:
 
     void remoteUpgradeMismatch()
     {
-        const auto upgradeTimeouts = upgradeClock();
         openSynced();
+        const auto upgradeTimeouts = upgradeClock();
         const QByteArray image = pattern(32, 0x71);
         const QString path = writeFile("Remote3.bin", image);
         sim::Control::addFault({sim::FaultKind::BadImageSum, CmdCode_AMP_RemoteGetCrc, 1, 1, 0, 1});

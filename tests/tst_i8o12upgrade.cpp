@@ -336,8 +336,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, size);
         QFETCH(bool, resetAfter);
-        const auto upgradeTimeouts = upgradeClock();
         openAt(0x020250u, "A/B");
+        const auto upgradeTimeouts = upgradeClock();
         sim::Control::setReenumeration(false, false);
         const QByteArray image = pattern(size, 0x21);
         const QString path = writeFile(name, image);
@@ -390,8 +390,8 @@ private slots:
         QFETCH(int, fault);
         QFETCH(bool, resetAfter);
         QFETCH(QString, message);
-        const auto upgradeTimeouts = upgradeClock();
         openAt(0x020250u);
+        const auto upgradeTimeouts = upgradeClock();
         sim::Control::setReenumeration(false, false);
         const QByteArray image = pattern(64, 0x44);
         const QString path = writeFile("image.bin", image);
@@ -452,9 +452,9 @@ private slots:
         QFETCH(bool, intoLoader);
         QFETCH(bool, backToApplication);
         QFETCH(bool, resetAfter);
-        const auto upgradeTimeouts = upgradeClock();
         present(0x0101);
         dev = openLoaded();
+        const auto upgradeTimeouts = upgradeClock();
         QVERIFY(dev);
         sim::Control::setReenumeration(intoLoader, backToApplication);
         const QString path = writeFile("image.bin", pattern(4 * 40, 0x33));
@@ -653,8 +653,8 @@ private slots:
 
     void remoteUpgrade()
     {
-        const auto upgradeTimeouts = upgradeClock();
         openAt(kImageVersion);
+        const auto upgradeTimeouts = upgradeClock();
         const QByteArray image = pattern(4 * 21 + 2, 0x61);
         const QString path = writeFile("RemoteCtl.bin", image);
         MessageRecorder messages;
