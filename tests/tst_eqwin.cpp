@@ -96,10 +96,11 @@ QString fastAgainstReference(eqwin *g, const QString &when)
     int worst = 0;
     QPoint at;
     for (int y = 0; y < fast.height(); ++y) {
+        const QRgb *a = reinterpret_cast<const QRgb *>(fast.constScanLine(y));
+        const QRgb *b = reinterpret_cast<const QRgb *>(reference.constScanLine(y));
         for (int x = 0; x < fast.width(); ++x) {
-            const QRgb a = fast.pixel(x, y);
-            const QRgb b = reference.pixel(x, y);
-            const int d = qMax(qMax(qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b))), qAbs(qBlue(a) - qBlue(b)));
+            const int d = qMax(qMax(qAbs(qRed(a[x]) - qRed(b[x])), qAbs(qGreen(a[x]) - qGreen(b[x]))),
+                               qAbs(qBlue(a[x]) - qBlue(b[x])));
             if (d > worst) {
                 worst = d;
                 at = QPoint(x, y);
@@ -890,33 +891,7 @@ private slots:
         QCOMPARE(g->getCurrentChannel(), 6);
         QVERIFY(g->fastPainting());
 
-        // The worst channel difference between the two pictures, and where it lies.
-        auto compare = [g](const QString &when) {
-            g->repaint();
-            const QImage fast = onScreen(g).convertToFormat(QImage::Format_RGB32);
-            g->setFastPainting(false);
-            g->repaint();
-            const QImage reference = onScreen(g).convertToFormat(QImage::Format_RGB32);
-            g->setFastPainting(true);
-            if (fast.size() != reference.size())
-                return QString("%1: sizes differ").arg(when);
-            int worst = 0;
-            QPoint at;
-            for (int y = 0; y < fast.height(); ++y) {
-                const QRgb *a = reinterpret_cast<const QRgb *>(fast.constScanLine(y));
-                const QRgb *b = reinterpret_cast<const QRgb *>(reference.constScanLine(y));
-                for (int x = 0; x < fast.width(); ++x) {
-                    const int d = qMax(qMax(qAbs(qRed(a[x]) - qRed(b[x])), qAbs(qGreen(a[x]) - qGreen(b[x]))),
-                                       qAbs(qBlue(a[x]) - qBlue(b[x])));
-                    if (d > worst) {
-                        worst = d;
-                        at = QPoint(x, y);
-                    }
-                }
-            }
-            return worst <= 10 ? QString()
-                               : QString("%1: %2 at (%3, %4)").arg(when).arg(worst).arg(at.x()).arg(at.y());
-        };
+        auto compare = [g](const QString &when) { return fastAgainstReference(g, when); };
 
         QString diff = compare("before the drag");
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
