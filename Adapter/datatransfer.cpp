@@ -524,7 +524,8 @@ void DataTransfer::reloadData()
 
 void DataTransfer::_onTimedOut(ReqInfo *req)
 {
-    qDebug("recive data timeout, pReq->Cmd:%#x  !!!!， timeOut: %d", uint(req->cmd()), req->timeout);
+    // The wait that ran out, as the time scale made it (the caller's own in the application).
+    qDebug("recive data timeout, pReq->Cmd:%#x  !!!!， timeOut: %d", uint(req->cmd()), req->timer->interval());
     if (req->timeouts >= kGiveUpAfterTimeouts) {
         _end(req, Ending::GivenUp);
         emit reloadTimeOut();

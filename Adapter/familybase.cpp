@@ -6,6 +6,7 @@
 #include "devmanager.h"
 #include "hiddevice.h"
 #include "qeventwaiter.h"
+#include "recordrules.h"
 #include "timescale.h"
 #include "userinteraction.h"
 #include "wordbits.h"
@@ -207,9 +208,11 @@ void FamilyBase::setMasterVolume2(qreal vol2, qreal vol, bool en2, bool en)
     sendMasterBlock(CmdCode_PARAM_SetMasterVol2, vol2, vol, en2, en);
 }
 
-// The record already holds the new value; the command carries the whole five-word head.
+// The record already holds the new value; the command carries the whole five-word head, made
+// valid first so the record shows what the amplifier gets.
 void FamilyBase::sendChnBlock(int chn)
 {
+    RecordRules::makeValidWords(recordView(), defaultRecord(), chn, 0, ChnFieldCount);
     unsigned char p[kChnPayloadBytes];
     putI32(p, chn);
     const ConstRecordView r = record();
@@ -270,15 +273,19 @@ void FamilyBase::setInputVolume(int outChn, int inChn, qreal dB)
     const ConstRecordView r = record();
     if (!r.hasRoom(offset)) // an input the record has no word for
         return;
-    if (double(r.floatAt(offset)) == dB)
+    const RecordLayout &l = layout();
+    const float gain = RecordRules::validFloat(RecordRules::ruleOf(l, offset / ParamRecord::kWordBytes % l.blockWords),
+                                               float(dB), defaultRecord().floatAt(offset));
+    // Unchanged, or a value out of range that lands on what the record holds.
+    if (double(r.floatAt(offset)) == dB || (!(gain == float(dB)) && r.floatAt(offset) == gain))
         return;
     unsigned char p[kMixPayloadBytes] = {};
     putI32(p, outChn);
     putI32(p + 8, inChn);
-    putF32(p + 12, float(dB));
+    putF32(p + 12, gain);
     putI32(p + 20, mode);
     sendCmdAsync(CmdCode_PARAM_SetInputVol, p, kMixPayloadBytes);
-    recordView().setFloatAt(offset, float(dB));
+    recordView().setFloatAt(offset, gain);
     emit inputVolChanged(outChn, inChn, mode);
 }
 
@@ -316,6 +323,13 @@ void FamilyBase::enableInputs(int outChn, quint32 mask)
     }
 }
 
+float FamilyBase::validBandValue(int chn, int band, int field, float value) const
+{
+    const RecordLayout &l = layout();
+    return RecordRules::validFloat(RecordRules::ruleOf(l, l.bandWord + BandFieldCount * band + field), value,
+                                   defaultRecord().band(chn, band, field));
+}
+
 void FamilyBase::sendBand(int chn, int band, float on, float freq, float gain, float q, float mode)
 {
     const CmdCode cmd = band == ParamRecord::kHighPassBand  ? CmdCode_PARAM_SetHPF
@@ -342,10 +356,11 @@ void FamilyBase::setEQEnabled(int chn, int band, qreal value)
         qDebug().noquote() << QStringLiteral("virtual void %1::setEQEnabled(int, int, qreal)")
                                   .arg(QLatin1String(m_traits.context))
                            << chn << band;
-    sendBand(chn, band, float(value), r.band(chn, band, BandFreq),
+    const float on = validBandValue(chn, band, BandOn, float(value));
+    sendBand(chn, band, on, r.band(chn, band, BandFreq),
              crossover ? ParamRecord::kCrossoverGain : r.band(chn, band, BandGain), r.band(chn, band, BandQ),
              r.band(chn, band, BandMode));
-    recordView().setBand(chn, band, BandOn, float(value));
+    recordView().setBand(chn, band, BandOn, on);
 }
 
 void FamilyBase::setEQMode(int chn, int band, int mode)
@@ -358,9 +373,10 @@ void FamilyBase::setEQMode(int chn, int band, int mode)
         qDebug().noquote() << QStringLiteral("virtual void %1::setEQMode(int, int, int)")
                                   .arg(QLatin1String(m_traits.context))
                            << chn << band;
+    const float kind = validBandValue(chn, band, BandMode, float(mode));
     sendBand(chn, band, crossover ? r.band(chn, band, BandOn) : 1.0f, r.band(chn, band, BandFreq),
-             r.band(chn, band, BandGain), r.band(chn, band, BandQ), float(mode));
-    recordView().setBand(chn, band, BandMode, float(mode));
+             r.band(chn, band, BandGain), r.band(chn, band, BandQ), kind);
+    recordView().setBand(chn, band, BandMode, kind);
 }
 
 bool FamilyBase::setEQParam(int chn, int band, int freq, qreal gain, qreal q, int enabled, bool send)
@@ -378,16 +394,20 @@ bool FamilyBase::setEQParam(int chn, int band, int freq, qreal gain, qreal q, in
     // values, so the sending call that ends the drag goes out even when nothing changed since.
     if (same && !(send && isBandUnsent(chn, band)))
         return false;
-    const float storedGain = band >= ParamRecord::kHighPassBand ? ParamRecord::kCrossoverGain : float(gain);
+    const float on = validBandValue(chn, band, BandOn, float(enabled));
+    const float storedFreq = validBandValue(chn, band, BandFreq, float(freq));
+    const float storedGain = band >= ParamRecord::kHighPassBand ? ParamRecord::kCrossoverGain
+                                                                 : validBandValue(chn, band, BandGain, float(gain));
+    const float storedQ = validBandValue(chn, band, BandQ, float(q));
     if (send)
-        sendBand(chn, band, float(enabled), float(freq), storedGain, float(q), r.band(chn, band, BandMode));
+        sendBand(chn, band, on, storedFreq, storedGain, storedQ, r.band(chn, band, BandMode));
     else
         markBand(chn, band, true);
     RecordView w = recordView();
-    w.setBand(chn, band, BandOn, float(enabled));
-    w.setBand(chn, band, BandFreq, float(freq));
+    w.setBand(chn, band, BandOn, on);
+    w.setBand(chn, band, BandFreq, storedFreq);
     w.setBand(chn, band, BandGain, storedGain);
-    w.setBand(chn, band, BandQ, float(q));
+    w.setBand(chn, band, BandQ, storedQ);
     return true;
 }
 
@@ -767,13 +787,22 @@ void FamilyBase::recordTaken()
 void FamilyBase::takeWholeRecord(const UCharBuffer &dat)
 {
     std::memcpy(m_record.data(), dat.constData(), m_record.size());
+    makeRecordValid();
     m_currentScene = tailInt(TailDefaultScene);
     recordTaken();
+}
+
+// Every record the program takes in, from a file or from the amplifier, is made valid here, so
+// no view shows and no later send or store carries a value the amplifier does not accept.
+void FamilyBase::makeRecordValid()
+{
+    RecordRules::makeValid(recordView(), defaultRecord());
 }
 
 void FamilyBase::takeLiveScene(const char *data)
 {
     std::memcpy(m_record.data(), data, std::size_t(layout().recordBytes()));
+    makeRecordValid();
     clearUnsentBands();
     emit dspParamLoaded();
 }
@@ -966,7 +995,11 @@ bool FamilyBase::writeScene(const char *data, int len, int scene)
     // Refused before the slot is selected, so nothing of the transfer reaches the amplifier.
     if (!isOpen() || !mayWrite(CmdCode_DSP_WriteScene))
         return false;
-    return writeStoredScene(data, len, scene);
+    // A scene is stored valid whatever it came from: a file, or the live record.
+    std::vector<unsigned char> valid(reinterpret_cast<const unsigned char *>(data),
+                                     reinterpret_cast<const unsigned char *>(data) + len);
+    RecordRules::makeValid(RecordView(layout(), valid.data(), len), defaultRecord());
+    return writeStoredScene(reinterpret_cast<const char *>(valid.data()), len, scene);
 }
 
 bool FamilyBase::saveCurrentToScene(int scene)
@@ -984,6 +1017,11 @@ bool FamilyBase::readDefaultSceneInto()
         return false;
     if (!readScene(reinterpret_cast<char *>(m_record.data()), layout().recordBytes(), scene))
         return false;
+    // A saved copy the read has just taken follows the record made valid: a load is no edit.
+    const bool savedIsRead = std::memcmp(m_record.data(), m_saved.data(), m_saved.size()) == 0;
+    makeRecordValid();
+    if (savedIsRead)
+        std::memcpy(m_saved.data(), m_record.data(), m_saved.size());
     recordTaken();
     return true;
 }

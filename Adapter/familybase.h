@@ -179,6 +179,10 @@ protected:
     void takeWholeRecord(const UCharBuffer &dat);
     // Replaces the record (not the tail) from a scene and announces it.
     void takeLiveScene(const char *data);
+    // The record's channel blocks made valid by the record rules.
+    void makeRecordValid();
+    // `value` for field `field` of a band, as the record rules let it be sent and stored.
+    float validBandValue(int chn, int band, int field, float value) const;
     // Called when a whole record came from the amplifier, before dspParamLoaded goes out.
     virtual void onWholeRecordTaken() {}
 

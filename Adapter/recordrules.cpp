@@ -60,7 +60,13 @@ Rule bandRule(int band, int field)
     case BandGain:
         return crossover ? range(DspFacts::kCrossoverGainMinDb, 0.0)
                          : range(DspFacts::kEqGainMinDb, DspFacts::kEqGainMaxDb);
-    case BandQ: return range(DspFacts::kQMin, DspFacts::kQMax);
+    case BandQ:
+        if (crossover) {
+            Rule r;
+            r.kind = Kind::FilterFamily;
+            return r;
+        }
+        return range(DspFacts::kQMin, DspFacts::kQMax);
     case BandMode:
         // PEAK, APF2, APF1 on the EQ bands; a crossover holds its own kind, or 0 as the band
         // defaults leave it before the record builder sets the kind.
@@ -128,6 +134,13 @@ float validFloat(const Rule &rule, float value, float initial)
         }
         return best;
     }
+    case Kind::FilterFamily:
+        // Read as the filter-type list reads it, in double: a family's Q keeps its bytes.
+        if (double(value) <= 0.0)
+            return float(DspFacts::kButterQ);
+        if (double(value) < DspFacts::kLinkwitzBelowQ)
+            return value;
+        return float(DspFacts::kLinkwitzQ);
     default: return value;
     }
 }
@@ -145,29 +158,41 @@ int makeValid(RecordView record)
     std::vector<unsigned char> initialBytes(std::size_t(l.totalBytes()));
     RecordView initial(l, initialBytes.data(), l.totalBytes());
     ParamRecord::buildInitialRecord(initial);
+    return makeValid(record, initial);
+}
 
+int makeValid(RecordView record, const ConstRecordView &initial)
+{
+    const RecordLayout &l = record.layout();
     int changed = 0;
-    for (int w = 0; w < l.blockWords; ++w) {
+    for (int c = 0; c < l.channels; ++c)
+        changed += makeValidWords(record, initial, c, 0, l.blockWords);
+    return changed;
+}
+
+int makeValidWords(RecordView record, const ConstRecordView &initial, int chn, int firstWord, int count)
+{
+    const RecordLayout &l = record.layout();
+    int changed = 0;
+    for (int w = qMax(firstWord, 0); w < qMin(firstWord + count, l.blockWords); ++w) {
+        const int offset = l.chnWordOffset(chn, w);
+        if (!record.hasRoom(offset))
+            continue;
         const Rule rule = ruleOf(l, w);
         if (rule.kind == Kind::Unused)
             continue;
-        for (int c = 0; c < l.channels; ++c) {
-            const int offset = l.chnWordOffset(c, w);
-            if (!record.hasRoom(offset))
-                continue;
-            if (rule.kind == Kind::IntRange) {
-                const qint32 v = record.intAt(offset);
-                const qint32 valid = validInt(rule, v);
-                if (valid != v && record.setIntAt(offset, valid))
-                    ++changed;
-                continue;
-            }
-            // Compared as numbers: a valid value keeps its bytes (-0.0 stays -0.0).
-            const float v = record.floatAt(offset);
-            const float valid = validFloat(rule, v, initial.floatAt(offset));
-            if (!(valid == v) && record.setFloatAt(offset, valid))
+        if (rule.kind == Kind::IntRange) {
+            const qint32 v = record.intAt(offset);
+            const qint32 valid = validInt(rule, v);
+            if (valid != v && record.setIntAt(offset, valid))
                 ++changed;
+            continue;
         }
+        // Compared as numbers: a valid value keeps its bytes (-0.0 stays -0.0).
+        const float v = record.floatAt(offset);
+        const float valid = validFloat(rule, v, initial.floatAt(offset));
+        if (!(valid == v) && record.setFloatAt(offset, valid))
+            ++changed;
     }
     return changed;
 }

@@ -32,6 +32,15 @@ constexpr double kFreqMaxHz = 20000.0;
 constexpr double kQMin = 0.7;
 constexpr double kQMax = 9.0;
 
+// The crossovers' Q names the filter family: the code each family is written with, and the
+// bound below which a Q reads as that family.
+constexpr double kButterQ = 0.707107;
+constexpr double kBesselQ = 0.72107;
+constexpr double kLinkwitzQ = 0.733107;
+constexpr double kButterBelowQ = 0.71;
+constexpr double kBesselBelowQ = 0.73;
+constexpr double kLinkwitzBelowQ = 0.74;
+
 // USB identity: one vendor, two product ids of the 8-in/12-out family and one of the
 // 16-in/16-out family.
 constexpr unsigned short kVendorId = 0x2018;

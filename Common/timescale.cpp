@@ -7,6 +7,7 @@
 
 namespace {
 std::atomic<double> g_factor{1.0};
+std::atomic<int> g_requestFloor{TimeScale::kNoRequestTimeoutFloor};
 }
 
 namespace TimeScale {
@@ -34,7 +35,14 @@ int requestTimeout(int ms)
 {
     if (ms <= 0)
         return ms;
-    return qMax(qMin(ms, kMinRequestTimeoutMs), scaled(ms));
+    return qMax(qMin(ms, requestTimeoutFloor()), scaled(ms));
+}
+
+int requestTimeoutFloor() { return g_requestFloor.load(std::memory_order_relaxed); }
+
+void setRequestTimeoutFloor(int ms)
+{
+    g_requestFloor.store(qMax(ms, kMinRequestTimeoutMs), std::memory_order_relaxed);
 }
 
 } // namespace TimeScale

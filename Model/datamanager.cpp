@@ -3,7 +3,6 @@
 #include "dspfacts.h"
 #include "outputchannel.h"
 #include "paramrecord.h"
-#include "recordrules.h"
 #include "subinfo.h"
 #include "timescale.h"
 
@@ -535,15 +534,7 @@ bool DataManager::writeScene(const char *data, int len, int scene)
     DSPDevice *dev = device();
     if (!dev)
         return false;
-    // A record from outside reaches the amplifier only with every field valid. The live record
-    // (scene -1) is not sent anywhere; the amplifier's next load replaces it.
-    QByteArray valid;
-    if (scene >= 0 && data && len > 0) {
-        valid = QByteArray(data, len);
-        RecordRules::makeValid(RecordView(dev->deviceFamily() == kI8O12Family ? kI8O12Layout : kI16O16Layout,
-                                          valid.data(), valid.size()));
-        data = valid.constData();
-    }
+    // The device makes the record valid, for a scene slot and for the live record alike.
     const bool ok = dev->writeScene(data, len, scene);
     // Scene -1 is the live record: no stored scene changed.
     if (ok && scene >= 0)

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QFontDatabase>
 #include <QTranslator>
 
 namespace {
@@ -20,6 +21,9 @@ const char *const kStyleSheets[] = {":/Resource/qss/common.qss", ":/Resource/qss
 const char *const kLanguageFiles[] = {"English.qm", "Chinese.qm", "German.qm"};
 constexpr int kLanguageCount = 3;
 constexpr int kBaseFontPixels = 14;
+const char kLatinFaceFile[] = ":/Resource/Font/RobotoCondensed-Regular.ttf";
+const char kLatinFamily[] = "Roboto Condensed";
+const char kCjkFamily[] = "WenQuanYi Micro Hei";
 
 SysManager *g_instance = nullptr;
 SysManager::WindowHooks g_windowHooks;
@@ -138,9 +142,14 @@ void SysManager::loadStyleSheet()
 
 void SysManager::initFont()
 {
-    // The family name is what the design uses; on Linux it is mapped to an installed CJK font
-    // so Chinese texts render.
-    QFont::insertSubstitution(baseFontFamily(), QStringLiteral("WenQuanYi Micro Hei"));
+    // Compiled in, so every installation has it; registered once per process.
+    static const int latinFace = QFontDatabase::addApplicationFont(QLatin1String(kLatinFaceFile));
+    Q_UNUSED(latinFace)
+    // The family name is what the design uses; on Linux it is mapped to installed faces. The
+    // CJK font's Latin letters are wide enough to cut short texts in the fixed-size boxes, so
+    // a narrow Latin face comes first and the CJK font renders what that face lacks.
+    QFont::removeSubstitutions(baseFontFamily());
+    QFont::insertSubstitutions(baseFontFamily(), {QLatin1String(kLatinFamily), QLatin1String(kCjkFamily)});
     appFont = QFont(baseFontFamily());
     appFont.setPixelSize(kBaseFontPixels);
 }

@@ -18,8 +18,8 @@ constexpr qint64 kDragPauseMs = 300;  // a longer pause starts a new throttle ru
 constexpr int kHandleAlpha = 166;
 constexpr int kRingGrow = 3;
 constexpr int kFarPixel = 1 << 24;
-constexpr int kWideSlice = 64;        // device columns of one slice of the wide line
-constexpr int kWideReach = 4;         // points beyond a slice whose segments reach into it
+constexpr int kWideSlice = 64;        // points of one slice of a line the path stroker draws
+constexpr double kPhaseSteps = 256.0;  // sub-pixel steps a handle image is drawn at
 
 EqCurve::Clock g_clock = nullptr;
 // The time of the previous drag move, shared by all curves.
@@ -247,38 +247,59 @@ void EqCurve::drawEllipseHandles(QPainter *painter, const QVector<QRect> &rects,
 {
     if (rects.isEmpty())
         return;
+    // The transform maps plot pixels straight onto device pixels (the device's own ratio is 1:
+    // any density is in the transform), scaled at most.
     const QTransform t = painter->transform();
-    const bool oneToOne = t.type() <= QTransform::TxScale && t.m11() == 1.0 && qAbs(t.m22()) == 1.0
-                          && painter->device() && painter->device()->devicePixelRatioF() == 1.0;
-    if (!oneToOne) {
+    const bool direct = t.type() <= QTransform::TxScale && painter->device()
+                        && painter->device()->devicePixelRatioF() == 1.0;
+    if (!direct) {
         for (const QRect &r : rects)
             painter->drawEllipse(r);
         return;
     }
-    // Every handle has the same size and lies at the same sub-pixel phase (the plot origin's),
-    // so one image drawn like the ellipse itself serves them all.
-    const QRectF first = t.mapRect(QRectF(rects.first()));
-    const QPointF phase(first.left() - std::floor(first.left()), first.top() - std::floor(first.top()));
-    if (m_sprite.image.isNull() || m_sprite.fill != fill || m_sprite.size != first.size() || m_sprite.phase != phase) {
-        const QSize pixels(int(std::ceil(phase.x() + first.width())) + 1, int(std::ceil(phase.y() + first.height())) + 1);
-        m_sprite.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_sprite.image.fill(Qt::transparent);
-        QPainter sp(&m_sprite.image);
-        sp.setRenderHint(QPainter::Antialiasing, painter->testRenderHint(QPainter::Antialiasing));
-        sp.setPen(Qt::NoPen);
-        sp.setBrush(fill);
-        sp.drawEllipse(QRectF(phase, first.size()));
-        m_sprite.fill = fill;
-        m_sprite.size = first.size();
-        m_sprite.phase = phase;
-    }
+    // Every handle has the same size; at the sub-pixel phase it lies at (one phase at a whole
+    // scale, the plot origin's; a few at a fractional one) one image drawn like the ellipse
+    // itself serves them all.
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
     painter->save();
     painter->resetTransform();
     for (const QRect &r : rects) {
         const QRectF d = t.mapRect(QRectF(r));
-        painter->drawImage(QPointF(std::floor(d.left()), std::floor(d.top())), m_sprite.image);
+        // Rounded, so the last bits of the sums cannot tell handles at one phase apart.
+        const QPointF phase(std::round((d.left() - std::floor(d.left())) * kPhaseSteps) / kPhaseSteps,
+                            std::round((d.top() - std::floor(d.top())) * kPhaseSteps) / kPhaseSteps);
+        const HandleSprite &sprite = handleSprite(fill, d.size(), phase, antialiased);
+        painter->drawImage(QPointF(std::floor(d.left()), std::floor(d.top())), sprite.image);
     }
     painter->restore();
+}
+
+const EqCurve::HandleSprite &EqCurve::handleSprite(const QColor &fill, const QSizeF &size, const QPointF &phase,
+                                                   bool antialiased)
+{
+    for (const HandleSprite &s : m_sprites) {
+        if (s.fill == fill && s.size == size && s.phase == phase && s.antialiased == antialiased)
+            return s;
+    }
+    HandleSprite s;
+    const QSize pixels(int(std::ceil(phase.x() + size.width())) + 1, int(std::ceil(phase.y() + size.height())) + 1);
+    s.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    s.image.fill(Qt::transparent);
+    QPainter sp(&s.image);
+    sp.setRenderHint(QPainter::Antialiasing, antialiased);
+    sp.setPen(Qt::NoPen);
+    sp.setBrush(fill);
+    sp.drawEllipse(QRectF(phase, size));
+    sp.end();
+    s.fill = fill;
+    s.size = size;
+    s.phase = phase;
+    s.antialiased = antialiased;
+    // A new colour or size makes the old ones useless.
+    if (m_sprites.size() >= kSpriteCount)
+        m_sprites.clear();
+    m_sprites.push_back(std::move(s));
+    return m_sprites.back();
 }
 
 void EqCurve::paint(QPainter *painter, int draggedBand)
@@ -350,22 +371,38 @@ QVector<QRect> EqCurve::handleMarks() const
     return marks;
 }
 
-void EqCurve::drawRuns(QPainter *painter, int from, int to, float floorY) const
+void EqCurve::drawRuns(QPainter *painter, int from, int to, float floorY, bool stroked) const
 {
-    // The runs visibleRuns gives, drawn straight from the polyline.
+    // The runs visibleRuns gives. For the path stroker, a point in line with both its
+    // neighbours (the same step in y on either side: x steps by one) adds nothing to the
+    // line's outline but the cost of one more join: it is left out. The cosmetic line drawer
+    // keeps every point (it places the pixels of one long segment a little differently).
+    thread_local QVector<QPoint> kept;
     const QPoint *p = m_polyline.constData();
+    const int last = qMin(to, m_polyline.size() - 1);
+    auto drawRun = [&](int a, int b) {
+        kept.resize(0);
+        kept.append(p[a]);
+        for (int i = a + 1; i < b; ++i) {
+            if (!stroked || p[i].y() - p[i - 1].y() != p[i + 1].y() - p[i].y())
+                kept.append(p[i]);
+        }
+        if (b > a)
+            kept.append(p[b]);
+        painter->drawPolyline(kept.constData(), kept.size());
+    };
     int start = -1;
-    for (int i = qMax(0, from); i <= to && i < m_polyline.size(); ++i) {
+    for (int i = qMax(0, from); i <= last; ++i) {
         if (float(p[i].y()) > floorY) {
             if (start < 0)
                 start = i;
         } else if (start >= 0) {
-            painter->drawPolyline(p + start, i - start);
+            drawRun(start, i - 1);
             start = -1;
         }
     }
     if (start >= 0)
-        painter->drawPolyline(p + start, qMin(to, m_polyline.size() - 1) - start + 1);
+        drawRun(start, last);
 }
 
 void EqCurve::drawLineAndHandles(QPainter *painter, int from, int to, bool fast)
@@ -373,7 +410,8 @@ void EqCurve::drawLineAndHandles(QPainter *painter, int from, int to, bool fast)
     painter->save();
     const Style s = style();
     painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setPen(QPen(m_color, s.selected ? 3 : 1, s.muted ? Qt::DotLine : Qt::SolidLine));
+    const int penWidth = s.selected ? 3 : 1;
+    painter->setPen(QPen(m_color, penWidth, s.muted ? Qt::DotLine : Qt::SolidLine));
     painter->setBrush(Qt::NoBrush);
     // The curve is clipped at the bottom of the plot: points on or below -20 dB are left out.
     const float floorY = m_mapper->dbToY(-20.0f);
@@ -384,27 +422,33 @@ void EqCurve::drawLineAndHandles(QPainter *painter, int from, int to, bool fast)
         from = qMax(0, from);
         to = qMin(m_polyline.size() - 1, to);
         const QTransform t = painter->transform();
-        if (s.selected && t.type() <= QTransform::TxScale && t.m11() == 1.0 && qAbs(t.m22()) == 1.0) {
-            // The wide line is filled as one outline whose cost grows with its height as much
-            // as with its length: drawn in narrow slices of whole device columns, each pixel
-            // still gets its coverage from the one outline around it.
+        const double sx = t.m11();
+        // A line wider than one device pixel (the wide one, or any at a device pixel ratio
+        // above 1) is not drawn by the cosmetic line drawer but by the path stroker.
+        if (penWidth * sx > 1.0 && t.type() <= QTransform::TxScale && painter->device()
+            && painter->device()->devicePixelRatioF() == 1.0) {
+            // Such a line is filled as one outline whose cost grows with its height as much as
+            // with its length: drawn in narrow slices of whole device columns, each pixel still
+            // gets its coverage from the one outline around it.
             const double dx = t.dx();
-            // The caps reach beyond the first and the last point.
-            const int last = int(std::ceil(dx + to)) + kWideReach;
-            for (int c = int(std::floor(dx + from)) - kWideReach; c <= last; c += kWideSlice) {
-                const int a = qMax(from, int(std::floor(c - dx)) - kWideReach);
-                const int b = qMin(to, int(std::ceil(c + kWideSlice - dx)) + kWideReach);
+            const int slice = int(std::ceil(kWideSlice * sx));
+            // Points beyond a slice whose segments (the caps included) reach into it.
+            const int reach = penWidth + 1;
+            const int last = int(std::ceil(dx + to * sx)) + int(std::ceil(reach * sx));
+            for (int c = int(std::floor(dx + from * sx)) - int(std::ceil(reach * sx)); c <= last; c += slice) {
+                const int a = qMax(from, int(std::floor((c - dx) / sx)) - reach);
+                const int b = qMin(to, int(std::ceil((c + slice - dx) / sx)) + reach);
                 if (a > b)
                     continue;
                 painter->save();
                 painter->resetTransform();
-                painter->setClipRect(QRect(c, -kFarPixel, kWideSlice, 2 * kFarPixel), Qt::IntersectClip);
+                painter->setClipRect(QRect(c, -kFarPixel, slice, 2 * kFarPixel), Qt::IntersectClip);
                 painter->setTransform(t);
-                drawRuns(painter, a, b, floorY);
+                drawRuns(painter, a, b, floorY, true);
                 painter->restore();
             }
         } else {
-            drawRuns(painter, from, to, floorY);
+            drawRuns(painter, from, to, floorY, false);
         }
     }
 

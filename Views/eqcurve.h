@@ -110,10 +110,11 @@ public:
 private:
     bool validBand(int band) const { return band >= 0 && band < EqBandCount; }
     // The EQ handles, filled ellipses all of one size and colour: drawn once into an image
-    // and copied, where the painter maps plot pixels one to one onto device pixels.
+    // and copied, where the painter's transform maps plot pixels onto device pixels.
     void drawEllipseHandles(QPainter *painter, const QVector<QRect> &rects, const QColor &fill);
     void drawLineAndHandles(QPainter *painter, int from, int to, bool fast);
-    void drawRuns(QPainter *painter, int from, int to, float floorY) const;
+    // stroked: drawn by the path stroker (a line wider than one device pixel).
+    void drawRuns(QPainter *painter, int from, int to, float floorY, bool stroked) const;
     void markDirty(int band);
 
     bool m_current = false;
@@ -137,8 +138,12 @@ private:
     {
         QImage image;
         QColor fill;
-        QSizeF size;
+        QSizeF size;   // device pixels
         QPointF phase; // sub-pixel position of the ellipse in the image
+        bool antialiased = true;
     };
-    HandleSprite m_sprite;
+    // One ellipse drawn at a size and phase, kept for the next ones.
+    const HandleSprite &handleSprite(const QColor &fill, const QSizeF &size, const QPointF &phase, bool antialiased);
+    static constexpr size_t kSpriteCount = 8;
+    std::vector<HandleSprite> m_sprites;
 };

@@ -7,6 +7,7 @@
 #include "outputchannel.h"
 #include "sysmanager.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -40,6 +41,16 @@ constexpr int kStripGuard = 4;          // a clip's cut changes a thin line's pi
 constexpr int kStripGap = 12;           // changed columns closer than this are drawn as one strip
 
 int whole(double v) { return EqMath::truncToInt(v); }
+
+// The device pixels a widget rectangle covers at a device pixel ratio.
+QRect toDevice(const QRect &r, qreal ratio)
+{
+    const int left = int(std::floor(r.left() * ratio));
+    const int top = int(std::floor(r.top() * ratio));
+    const int right = int(std::ceil((r.right() + 1) * ratio));
+    const int bottom = int(std::ceil((r.bottom() + 1) * ratio));
+    return QRect(left, top, right - left, bottom - top);
+}
 
 } // namespace
 
@@ -133,6 +144,11 @@ eqwin::eqwin(QWidget *parent) : QFrame(parent), mapper(&EqAxisMapper::instance()
     CurveManager *curveManager = CurveManager::instance();
     connect(curveManager, &CurveManager::curvesVisableChanged, this, &eqwin::setVisibleCurve);
     setMouseTracking(true);
+    // The user turned to another program: a held drag's values must not wait for the pointer.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            endDrag();
+    });
     // The graph paints the chart panel's black itself, so a repaint during a drag need not
     // paint the panel beneath it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -318,8 +334,17 @@ void eqwin::doOutputEnableChanged()
 
 // ---- events ----
 
+void eqwin::beginDrag()
+{
+    // Watched only while a drag lasts: a pop-up opened from the keyboard takes the mouse
+    // without telling the graph.
+    if (selectedHandle >= 0)
+        qApp->installEventFilter(this);
+}
+
 void eqwin::endDrag()
 {
+    qApp->removeEventFilter(this);
     const int band = selectedHandle;
     if (band < 0)
         return;
@@ -351,6 +376,7 @@ void eqwin::mousePressEvent(QMouseEvent *event)
                 CurveManager::instance()->setFocusId(selectedHandle);
             }
         }
+        beginDrag();
     }
     update();
 }
@@ -370,6 +396,7 @@ void eqwin::mouseMoveEvent(QMouseEvent *event)
 
 void eqwin::mouseReleaseEvent(QMouseEvent *event)
 {
+    qApp->removeEventFilter(this);
     const QPoint p = plotPoint(event->pos());
     if (currentCurve) {
         currentCurve->resetMoveCount();
@@ -425,6 +452,17 @@ bool eqwin::event(QEvent *event)
     return QFrame::event(event);
 }
 
+bool eqwin::eventFilter(QObject *watched, QEvent *event)
+{
+    // A menu or a list's pop-up now gets the mouse: the release will not come here.
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        const auto *w = static_cast<QWidget *>(watched);
+        if (w->isWindow() && w->windowType() == Qt::Popup)
+            endDrag();
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
 void eqwin::hideEvent(QHideEvent *event)
 {
     endDrag();
@@ -477,12 +515,24 @@ void eqwin::paintReference(QPainter *p)
         curves[size_t(i)]->paint(p, selectedHandle);
 }
 
+QSize eqwin::deviceSize() const
+{
+    return QSize(int(std::ceil(width() * pixelRatio)), int(std::ceil(height() * pixelRatio)));
+}
+
+QTransform eqwin::plotTransform() const
+{
+    // What the reference drawing's translate, flip and the device's own scale come to.
+    return QTransform(pixelRatio, 0, 0, -pixelRatio, qreal(mapper->x0) * pixelRatio, qreal(mapper->y0) * pixelRatio);
+}
+
 void eqwin::rebuildLayers()
 {
-    const QTransform plot(1, 0, 0, -1, qreal(mapper->x0), qreal(mapper->y0));
-    background = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    const QTransform plot = plotTransform();
+    background = QImage(deviceSize(), QImage::Format_ARGB32_Premultiplied);
     background.fill(Qt::black);
     QPainter bp(&background);
+    bp.setTransform(QTransform::fromScale(pixelRatio, pixelRatio));
     paintScale(&bp);
     bp.setTransform(plot);
     layers.clear();
@@ -498,7 +548,7 @@ void eqwin::rebuildLayers()
             continue;
         }
         Layer layer;
-        layer.image = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        layer.image = QImage(background.size(), QImage::Format_ARGB32_Premultiplied);
         layer.image.fill(Qt::transparent);
         QPainter lp(&layer.image);
         lp.setTransform(plot);
@@ -537,11 +587,11 @@ void eqwin::renderArea(QPainter *p, const QRect &area)
     p->setCompositionMode(QPainter::CompositionMode_Source);
     p->drawImage(area.topLeft(), background, area);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    const QTransform plot(1, 0, 0, -1, qreal(mapper->x0), qreal(mapper->y0));
+    const QTransform plot = plotTransform();
     // The points whose segments reach into the area, and a few more, so the line's ends and
     // caps fall outside it.
-    const int from = area.left() - int(std::ceil(mapper->x0)) - kStripMargin;
-    const int to = area.right() - int(std::floor(mapper->x0)) + kStripMargin;
+    const int from = int(std::floor(area.left() / pixelRatio)) - int(std::ceil(mapper->x0)) - kStripMargin;
+    const int to = int(std::ceil((area.right() + 1) / pixelRatio)) - int(std::floor(mapper->x0)) + kStripMargin;
     for (int item : qAsConst(items)) {
         if (item >= 0) {
             p->setTransform(plot);
@@ -558,25 +608,30 @@ void eqwin::renderArea(QPainter *p, const QRect &area)
     }
 }
 
-void eqwin::renderStrips(const QVector<QRect> &strips)
+void eqwin::renderStrips(const QVector<QRect> &strips, bool whole)
 {
-    if (strips.size() == 1 && strips.first() == rect()) {
+    if (whole) {
         QPainter fp(&frame);
-        renderArea(&fp, rect());
+        renderArea(&fp, frame.rect());
         return;
     }
+    QVector<QRect> areas;
+    areas.reserve(strips.size());
+    for (const QRect &strip : strips)
+        areas << (toDevice(strip, pixelRatio) & frame.rect());
     // A thin line cut by a clip is drawn a little differently next to the cut: each strip is
     // drawn wider elsewhere and only its inside is taken.
-    if (scratch.size() != size())
-        scratch = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    const int guard = int(std::ceil(kStripGuard * pixelRatio));
+    if (scratch.size() != frame.size())
+        scratch = QImage(frame.size(), QImage::Format_ARGB32_Premultiplied);
     QPainter sp(&scratch);
-    for (const QRect &strip : strips)
-        renderArea(&sp, strip.adjusted(-kStripGuard, 0, kStripGuard, 0) & rect());
+    for (const QRect &area : qAsConst(areas))
+        renderArea(&sp, area.adjusted(-guard, 0, guard, 0) & frame.rect());
     sp.end();
     QPainter fp(&frame);
     fp.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect &strip : strips)
-        fp.drawImage(strip.topLeft(), scratch, strip);
+    for (const QRect &area : qAsConst(areas))
+        fp.drawImage(area.topLeft(), scratch, area);
 }
 
 void eqwin::markChanged(const Painted &was, const Painted &now, QVector<char> *columns) const
@@ -634,11 +689,16 @@ void eqwin::paintEvent(QPaintEvent *event)
             currentChannel = sel;
     }
     QPainter p(this);
-    // The columns below assume one device pixel per widget pixel.
-    if (!fast || devicePixelRatioF() != 1.0) {
+    if (!fast) {
         frameValid = false;
         paintReference(&p);
         return;
+    }
+    // The window went to a screen of another density: everything is drawn again for it.
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != pixelRatio) {
+        pixelRatio = ratio;
+        frameValid = false;
     }
 
     const quint32 eqMask = eqChannelMask();
@@ -654,7 +714,8 @@ void eqwin::paintEvent(QPaintEvent *event)
         now.append(Painted{i, changing, c->style(), c->polyline(), c->handleMarks()});
     }
 
-    bool full = !frameValid || frame.size() != size() || now.size() != painted.size();
+    const QSize pixels = deviceSize();
+    bool full = !frameValid || frame.size() != pixels || now.size() != painted.size();
     for (int k = 0; !full && k < now.size(); ++k) {
         const Painted &a = painted.at(k);
         const Painted &b = now.at(k);
@@ -663,10 +724,10 @@ void eqwin::paintEvent(QPaintEvent *event)
     }
     if (full) {
         painted = now;
-        if (frame.size() != size())
-            frame = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        if (frame.size() != pixels)
+            frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         rebuildLayers();
-        renderStrips({rect()});
+        renderStrips({}, true);
         frameValid = true;
     } else {
         QVector<char> columns(width(), 0);
@@ -693,7 +754,10 @@ void eqwin::paintEvent(QPaintEvent *event)
             x = end + 1;
         }
         if (!strips.isEmpty())
-            renderStrips(strips);
+            renderStrips(strips, false);
     }
-    p.drawImage(event->rect().topLeft(), frame, event->rect());
+    // The frame's device pixels one to one onto the widget's.
+    const QRect dirty = toDevice(event->rect(), pixelRatio) & frame.rect();
+    p.setTransform(QTransform::fromScale(1.0 / pixelRatio, 1.0 / pixelRatio));
+    p.drawImage(dirty.topLeft(), frame, dirty);
 }

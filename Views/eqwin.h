@@ -10,6 +10,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QTransform>
 #include <QVector>
 
 #include <memory>
@@ -87,6 +88,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -97,6 +99,8 @@ private:
     // Channels of the EQ set as a mask of bits 0..15.
     quint32 eqChannelMask() const;
     QPoint plotPoint(const QPoint &widgetPos) const;
+    // A press grabbed a handle: from now on a pop-up anywhere ends the drag.
+    void beginDrag();
     // Ends a drag that ends other than by a release at a point: the dragged band's values that
     // the throttle held back go out, and the selection is cleared.
     void endDrag();
@@ -116,9 +120,14 @@ private:
     };
     void paintReference(QPainter *p);
     void paintScale(QPainter *p);
+    // The widget in device pixels at `pixelRatio`, and the plot's frame in them.
+    QSize deviceSize() const;
+    QTransform plotTransform() const;
     void rebuildLayers();
+    // area: device pixels.
     void renderArea(QPainter *p, const QRect &area);
-    void renderStrips(const QVector<QRect> &strips);
+    // strips: widget columns; whole: the whole widget.
+    void renderStrips(const QVector<QRect> &strips, bool whole);
     // Marks the widget columns a change between what was drawn and what is to be drawn touches.
     void markChanged(const Painted &was, const Painted &now, QVector<char> *columns) const;
 
@@ -136,7 +145,9 @@ private:
     // The last picture and what it shows. The scale and the curves below every changing one
     // lie in `background`; each later run of curves that do not change lies in its own
     // transparent layer, copied only where it has pixels. A drag redraws only the columns its
-    // curves and handles changed, everything in its order.
+    // curves and handles changed, everything in its order. The images hold device pixels at
+    // `pixelRatio`, the device pixel ratio they were drawn for.
+    qreal pixelRatio = 1.0;
     QImage frame;
     QImage scratch;
     bool frameValid = false;

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -83,6 +84,8 @@ LineEditScenePanel::~LineEditScenePanel()
     for (QLineEdit *edit : qAsConst(lineEdits))
         edit->disconnect(this);
     disconnect(qApp, nullptr, this, nullptr);
+    if (waitingForRelease)
+        qApp->removeEventFilter(this);
     delete ui;
 }
 
@@ -147,13 +150,7 @@ void LineEditScenePanel::updateButtons()
 void LineEditScenePanel::doFocusChanged(QWidget *old, QWidget *now)
 {
     if (firstFocus) {
-        // Cleared first: moving the focus below comes back here.
-        firstFocus = false;
-        const DSPDevice *dev = DSPDevice::currentDevice();
-        const int current = dev ? dev->currentScene() : -1;
-        const int scene = current >= 0 && current < lineEdits.size() ? current : 0;
-        lineEdits.at(scene)->setFocus(Qt::OtherFocusReason);
-        selectScene(scene);
+        takeFirstFocus();
         return;
     }
     const int gained = lineEdits.indexOf(qobject_cast<QLineEdit *>(now));
@@ -164,6 +161,41 @@ void LineEditScenePanel::doFocusChanged(QWidget *old, QWidget *now)
     const int lost = lineEdits.indexOf(qobject_cast<QLineEdit *>(old));
     if (lost >= 0)
         selectScene(lost);
+}
+
+void LineEditScenePanel::takeFirstFocus()
+{
+    if (!firstFocus)
+        return;
+    // On a window that never had the focus, the press that activates it brings the first focus
+    // change: taking the focus from the pressed button now would cancel its press, and the
+    // release would do nothing. The move waits until every button is up.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        if (!waitingForRelease) {
+            waitingForRelease = true;
+            qApp->installEventFilter(this);
+        }
+        return;
+    }
+    // Cleared first: moving the focus below comes back here.
+    firstFocus = false;
+    const DSPDevice *dev = DSPDevice::currentDevice();
+    const int current = dev ? dev->currentScene() : -1;
+    const int scene = current >= 0 && current < lineEdits.size() ? current : 0;
+    lineEdits.at(scene)->setFocus(Qt::OtherFocusReason);
+    selectScene(scene);
+}
+
+bool LineEditScenePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (waitingForRelease && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton) {
+        waitingForRelease = false;
+        qApp->removeEventFilter(this);
+        // Queued, so the release reaches its widget (and a click is made) before the move.
+        QMetaObject::invokeMethod(this, &LineEditScenePanel::takeFirstFocus, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void LineEditScenePanel::doLineEditEnterPressed()

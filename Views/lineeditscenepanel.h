@@ -26,6 +26,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void doBtnClicked();
@@ -38,6 +39,8 @@ private:
     void updateButtons();
     void resizeContents();
     void readScene(int scene);
+    // The first focus change's move into the current scene's field, once no mouse button is held.
+    void takeFirstFocus();
 
     Ui::LineEditScenePanel *ui;
     QList<QLineEdit *> lineEdits;
@@ -49,4 +52,7 @@ private:
     QString checkedStyle;
     QString buttonStyle;
     bool firstFocus = true;
+    // The first focus move is waiting for a release; while set, this panel filters the
+    // application's events.
+    bool waitingForRelease = false;
 };

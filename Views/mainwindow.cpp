@@ -302,6 +302,11 @@ void MainWindow::setSubWindow(bool sub)
 
 void MainWindow::setTitle(const QString &text) { bar->setTitle(text); }
 
+QSize MainWindow::sizeForContent(const QSize &content) const
+{
+    return QSize(content.width(), content.height() + bar->minimumHeight());
+}
+
 void MainWindow::setTitleBarColor(const QColor &color) { bar->setBackgroundColor(color); }
 
 void MainWindow::setTitleColor(const QColor &color) { bar->setTitleColor(color); }

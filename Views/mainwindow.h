@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 class QLabel;
@@ -85,6 +86,8 @@ public:
     // content built as the window's child from the start is styled once, not again on moving in.
     void setContent(QWidget *widget);
     WndTitleBar *titleBar() const { return bar; }
+    // The window size that shows `content` whole below the title bar as high as it is now.
+    QSize sizeForContent(const QSize &content) const;
 
 signals:
     void enCenterWidget(bool en);

@@ -43,11 +43,36 @@ QFont menuFont()
     return font;
 }
 
+// Style-sheet pixels do not scale, so the menus take the sheet's paddings at the window's ratio
+// from a sheet of their own, which wins over the application's.
+QString menuSheet()
+{
+    const auto f = [](int designPixels) { return QString::number(SysManager::sf(designPixels)); };
+    return QStringLiteral("QMenu#%1 { padding: %2px; }"
+                          "QMenu#%1::item { padding: %3px %4px %3px %5px; }"
+                          "QMenu#%1::separator { margin: %6px %7px; }")
+        .arg(QLatin1String(kMenuObjectName), f(2), f(4), f(24), f(22), f(3), f(6));
+}
+
+// Font and paddings at the current ratios; a menu already at them is left alone, so a resize
+// that keeps the ratio does not polish it again.
+void scaleMenu(QMenu *menu)
+{
+    if (!menu)
+        return;
+    const QFont font = menuFont();
+    if (menu->font() != font)
+        menu->setFont(font);
+    const QString sheet = menuSheet();
+    if (menu->styleSheet() != sheet)
+        menu->setStyleSheet(sheet);
+}
+
 QMenu *makeMenu()
 {
     auto *menu = new QMenu;
     menu->setObjectName(QLatin1String(kMenuObjectName));
-    menu->setFont(menuFont());
+    scaleMenu(menu);
     return menu;
 }
 
@@ -283,7 +308,7 @@ void MenuBarPanel::fillSaveFileMenu()
     if (g_saveFileOwner)
         disconnect(menu, SIGNAL(aboutToShow()), g_saveFileOwner, SLOT(_onSaveFileMenuAboutToShow()));
     g_saveFileOwner = this;
-    menu->setFont(menuFont());
+    scaleMenu(menu);
     saveFileActions.clear();
     saveFileActions << menu->addAction(tr("Load Default Scene"), this, SLOT(loadDefaultScene()))
                     << menu->addAction(tr("Save As Default Scene"), this, SLOT(saveAsDefaultScene()))
@@ -304,7 +329,7 @@ void MenuBarPanel::fillSettingsMenu()
     // switch may come from inside it).
     if (g_languageMenu)
         g_languageMenu->deleteLater();
-    menu->setFont(menuFont());
+    scaleMenu(menu);
     settingsActions.clear();
 
     QMenu *remout = remoutMenu();
@@ -322,7 +347,7 @@ void MenuBarPanel::fillSettingsMenu()
     settingsActions << menu->addMenu(remout);
     QMenu *language = menu->addMenu(tr("Language"));
     language->setObjectName(QLatin1String(kMenuObjectName));
-    language->setFont(menuFont());
+    scaleMenu(language);
     language->addAction(QStringLiteral("English"), this, SLOT(switchToEnglish()));
     language->addAction(QStringLiteral("中文"), this, SLOT(switchToChinese()));
     g_languageMenu = language;
@@ -385,6 +410,9 @@ void MenuBarPanel::resizeContents()
         btn->setFont(font);
     }
     subMix->resizeContents();
+    // The menus are built once, before the window first scales: they follow every ratio here.
+    for (QMenu *menu : {g_saveFileMenu, g_settingsMenu, g_remoutMenu, g_languageMenu.data()})
+        scaleMenu(menu);
 }
 
 void MenuBarPanel::syncRemoutChecks()

@@ -2,6 +2,7 @@
 #include "ui_resetoutputpanel.h"
 
 #include "datamanager.h"
+#include "dspfacts.h"
 #include "outputchannel.h"
 #include "sysmanager.h"
 
@@ -11,9 +12,9 @@
 namespace {
 constexpr int HighPassBand = 31;
 constexpr int LowPassBand = 32;
-constexpr qreal ButterQ = 0.707107;
-constexpr qreal BesselQ = 0.72107;
-constexpr qreal LinkwitzQ = 0.733107;
+constexpr qreal ButterQ = DspFacts::kButterQ;
+constexpr qreal BesselQ = DspFacts::kBesselQ;
+constexpr qreal LinkwitzQ = DspFacts::kLinkwitzQ;
 } // namespace
 
 qreal filterFamilyQ(int index)
@@ -30,11 +31,11 @@ qreal filterFamilyQ(int index)
 
 int filterFamilyIndex(qreal q)
 {
-    if (q < 0.71)
+    if (q < DspFacts::kButterBelowQ)
         return 0;
-    if (q < 0.73)
+    if (q < DspFacts::kBesselBelowQ)
         return 1;
-    if (q < 0.74)
+    if (q < DspFacts::kLinkwitzBelowQ)
         return 2;
     return -1;
 }

@@ -11,6 +11,7 @@
 #include "routermath.h"
 #include "sysmanager.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using routing::kMaxChannels;
 
@@ -455,6 +457,7 @@ RouterPanel::RouterPanel(QWidget *parent)
     outputArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mainArea->setWidget(mainWidget);
     mainArea->setWidgetResizable(true);
+    mainArea->viewport()->installEventFilter(this);
 
     connect(mainArea->horizontalScrollBar(), SIGNAL(valueChanged(int)), this, SLOT(_onMainScrollAreaHChanged(int)));
     connect(mainArea->verticalScrollBar(), SIGNAL(valueChanged(int)), this, SLOT(_onMainScrollAreaVChanged(int)));
@@ -490,9 +493,9 @@ void RouterPanel::showWindow()
 void RouterPanel::fitWindow()
 {
     resizeContents();
-    const QSize size(width(), int(height() + 30 * SysManager::yRatio));
-    frameWindow->setFixedSize(size);
-    moveToCenter(frameWindow, size);
+    const QSize windowSize = frameWindow->sizeForContent(size());
+    frameWindow->setFixedSize(windowSize);
+    moveToCenter(frameWindow, windowSize);
 }
 
 void RouterPanel::loadLanguage()
@@ -544,6 +547,22 @@ void RouterPanel::_onMainScrollAreaHChanged(int value)
     if (bar->maximum() != mainArea->horizontalScrollBar()->maximum())
         bar->setMaximum(mainArea->horizontalScrollBar()->maximum());
     bar->setValue(value);
+}
+
+bool RouterPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // When all its rows show (one input pair, a few inputs) the grid scrolls only sideways: a
+    // mouse wheel that the unfocused cells handed on moves it that way instead of doing nothing.
+    if (watched == mainArea->viewport() && event->type() == QEvent::Wheel
+        && mainArea->verticalScrollBar()->maximum() == 0) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        const QPoint delta = wheel->angleDelta();
+        if (qAbs(delta.y()) > qAbs(delta.x())) {
+            QCoreApplication::sendEvent(mainArea->horizontalScrollBar(), wheel);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void RouterPanel::_onSourceChanged()

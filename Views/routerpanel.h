@@ -134,6 +134,9 @@ private slots:
     void _onMainScrollAreaHChanged(int value);
     void _onSourceChanged();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     explicit RouterPanel(QWidget *parent = nullptr);
     void fitWindow();

@@ -51,7 +51,9 @@ void ChnPhaseBtn::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setPen(inverted ? Qt::red : Qt::white);
     painter.setFont(font());
-    painter.drawText(phaseTextRect(size()), Qt::AlignCenter, label);
+    // "180°" is a little wider than its box; it keeps the box's centre and reads whole in the
+    // room beside it (the button's margin and the gap before the image).
+    painter.drawText(phaseTextRect(size()), Qt::AlignCenter | Qt::TextDontClip, label);
     painter.drawPixmap(phaseImageRect(size()), QPixmap(inverted ? QStringLiteral(":/Resource/Image/phase180.png")
                                                                 : QStringLiteral(":/Resource/Image/phase0.png")));
 }

@@ -37,9 +37,13 @@ void ComboBox::applyFont(const QFont &font)
 void ComboBox::showPopup()
 {
     QAbstractItemView *list = view();
+    // The list was made by the delegate's setting, while the box was not yet editable: the
+    // style then took it for a pop-up that scrolls by arrows at its ends and turned its bar off.
+    // An editable box's list opens below it with at most maxVisibleItems rows and no arrows, so
+    // without the bar nothing would show that it scrolls.
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     int width = list->sizeHintForColumn(0) + 2 * list->frameWidth();
-    // A list shown as a popup scrolls by arrows at its ends instead of a bar.
-    if (count() > maxVisibleItems() && list->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+    if (count() > maxVisibleItems())
         width += list->verticalScrollBar()->sizeHint().width();
     list->setMinimumWidth(width);
     QComboBox::showPopup();

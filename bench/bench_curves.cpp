@@ -2,14 +2,19 @@
 // (1170 x 200 graph, 1088 columns) and at 2.5 times its width, and one drag step (one band of
 // 16 curves, then their sums). Each fast case runs beside a straightforward per-column
 // evaluation of the same formulas (the baseline below) and reports both times and the ratio.
+// Every iteration first changes what it recomputes (each band's gain, or a crossover's
+// frequency, steps back and forth), in both evaluations alike, so the curves' memory of their
+// last inputs can never pass for speed: each fast case counts the band responses it really
+// computed per iteration (`computed`) and fails when that is not the work it names.
 
 #include "eqcurve.h"
+#include "eqcurvepoint.h"
 #include "tests/support/fakeeqmodel.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -104,6 +109,33 @@ struct Scene
     std::vector<std::unique_ptr<EqCurve>> curves;
     std::vector<BaselineCurve> baseline;
 
+    int step = 0; // parity of the inputs' present step
+
+    // One band's inputs moved to the other side of their step: an EQ band's gain by half a dB
+    // (never to 0, which would make it silent), a crossover's frequency by 1 Hz.
+    void moveBand(int c, int b)
+    {
+        FakeEqModel::Band &x = model.band(c, b);
+        const int sign = step ? -1 : 1;
+        if (b <= EqBandLast)
+            x.gain += 0.5 * sign;
+        else
+            x.freq += sign;
+    }
+    void moveAll()
+    {
+        step ^= 1;
+        for (int c = 0; c < kCurves; ++c)
+            for (int b = 0; b < EqBandCount; ++b)
+                moveBand(c, b);
+    }
+    void moveOne(int band)
+    {
+        step ^= 1;
+        for (int c = 0; c < kCurves; ++c)
+            moveBand(c, band);
+    }
+
     explicit Scene(float width)
     {
         fillActive(model);
@@ -120,12 +152,12 @@ struct Scene
             baseline.push_back(std::move(b));
         }
     }
-    void fullRecompute()
+    void computeAll()
     {
         for (auto &c : curves)
             c->updateAll();
     }
-    void fullRecomputeBaseline()
+    void computeAllBaseline()
     {
         for (int c = 0; c < kCurves; ++c) {
             for (int b = 0; b < EqBandCount; ++b)
@@ -133,8 +165,19 @@ struct Scene
             baselineSum(model, c, baseline[size_t(c)]);
         }
     }
+    void fullRecompute()
+    {
+        moveAll();
+        computeAll();
+    }
+    void fullRecomputeBaseline()
+    {
+        moveAll();
+        computeAllBaseline();
+    }
     void dragStep(int band)
     {
+        moveOne(band);
         for (auto &c : curves) {
             c->point(band)->updateResponse();
             c->sumResponse();
@@ -142,6 +185,7 @@ struct Scene
     }
     void dragStepBaseline(int band)
     {
+        moveOne(band);
         for (int c = 0; c < kCurves; ++c) {
             baselineBand(model, mapper, c, band, baseline[size_t(c)].response[size_t(band)]);
             baselineSum(model, c, baseline[size_t(c)]);
@@ -150,8 +194,9 @@ struct Scene
     // Largest difference between the two evaluations, in dB, over every band and column.
     double maxDifferenceDb()
     {
-        fullRecompute();
-        fullRecomputeBaseline();
+        moveAll();
+        computeAll();
+        computeAllBaseline(); // the same inputs
         double worst = 0.0;
         for (int c = 0; c < kCurves; ++c)
             for (int b = 0; b < EqBandCount; ++b) {
@@ -164,20 +209,38 @@ struct Scene
     }
 };
 
-// Mean milliseconds per run of f over at least 0.2 s.
+// This thread's CPU time in milliseconds: on a shared machine the wall clock also counts the
+// time other processes hold the core, which would blur the ratio of the two evaluations.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Mean CPU milliseconds of this thread per run of f over at least 0.2 s of it.
 template<typename F>
 double msPerRun(F &&f)
 {
-    using Clock = std::chrono::steady_clock;
     int runs = 0;
-    const auto start = Clock::now();
-    auto now = start;
+    const double start = threadCpuMs();
+    double now = start;
     do {
         f();
         ++runs;
-        now = Clock::now();
-    } while (runs < 3 || now - start < std::chrono::milliseconds(200));
-    return std::chrono::duration<double, std::milli>(now - start).count() / runs;
+        now = threadCpuMs();
+    } while (runs < 3 || now - start < 200.0);
+    return (now - start) / runs;
+}
+
+// Band responses computed per iteration of the timed loop; the case fails unless it is
+// `expected`, the work it names.
+void reportComputed(benchmark::State &state, quint64 before, quint64 expected)
+{
+    const quint64 perIteration = state.iterations() ? (EqCurvePoint::responseComputations() - before) / state.iterations() : 0;
+    state.counters["computed"] = double(perIteration);
+    if (perIteration != expected || (EqCurvePoint::responseComputations() - before) % state.iterations() != 0)
+        state.SkipWithError("the case did not compute every band response it names");
 }
 
 void reportRatio(benchmark::State &state, double fastMs, double baselineMs)
@@ -193,10 +256,12 @@ void BM_FullRecompute(benchmark::State &state)
     Scene scene(kDesignWidth * scale);
     state.counters["columns"] = scene.curves.front()->polyline().size();
     state.counters["max_diff_db"] = scene.maxDifferenceDb();
+    const quint64 before = EqCurvePoint::responseComputations();
     for (auto _ : state) {
         scene.fullRecompute();
         benchmark::ClobberMemory();
     }
+    reportComputed(state, before, quint64(kCurves) * EqBandCount);
     reportRatio(state, msPerRun([&] { scene.fullRecompute(); }), msPerRun([&] { scene.fullRecomputeBaseline(); }));
 }
 
@@ -214,10 +279,12 @@ void BM_DragStep(benchmark::State &state)
 {
     const int band = int(state.range(0));
     Scene scene(kDesignWidth);
+    const quint64 before = EqCurvePoint::responseComputations();
     for (auto _ : state) {
         scene.dragStep(band);
         benchmark::ClobberMemory();
     }
+    reportComputed(state, before, quint64(kCurves));
     reportRatio(state, msPerRun([&] { scene.dragStep(band); }), msPerRun([&] { scene.dragStepBaseline(band); }));
 }
 

@@ -2,8 +2,11 @@
 // full-speed USB interrupt endpoint (one report per millisecond in each direction): from
 // requestDspConfigs() to dspParamLoaded, through the real request engine, I/O thread and device
 // object. The floor is what the reader's 2 ms poll allows for the 414 round trips of the
-// 16556-byte record; the ratio says how much the engine and the family add to it.
+// 16556-byte record; the ratio says how much the engine and the family add to it. Every
+// iteration reads the whole record from the amplifier again: `chunks` counts the chunk requests
+// the amplifier received per load, and the case fails when a load moved fewer than the record.
 
+#include "cmdcode.h"
 #include "configmanger.h"
 #include "devmanager.h"
 #include "hidwatcher.h"
@@ -54,6 +57,7 @@ void BM_WholeRecordLoad(benchmark::State &state)
     }
     sim::Control::setPacing(true);
     double totalMs = 0;
+    const size_t chunksBefore = sim::Control::received(CmdCode_DSP_GetAllParam).size();
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -67,6 +71,11 @@ void BM_WholeRecordLoad(benchmark::State &state)
         state.SetIterationTime(ms / 1000.0);
     }
     sim::Control::setPacing(false);
+    const size_t chunks = sim::Control::received(CmdCode_DSP_GetAllParam).size() - chunksBefore;
+    const double perLoad = state.iterations() ? double(chunks) / double(state.iterations()) : 0.0;
+    state.counters["chunks"] = perLoad;
+    if (perLoad < kChunks)
+        state.SkipWithError("a load did not read the whole record from the amplifier");
     const double meanMs = state.iterations() ? totalMs / double(state.iterations()) : 0.0;
     state.counters["load_ms"] = meanMs;
     state.counters["floor_ms"] = kFloorMs;

@@ -44,6 +44,7 @@ set_source_files_properties(${CMAKE_BINARY_DIR}/images.qrc PROPERTIES OBJECT_DEP
 
 set(DSP_QRC_FILES
   ${CMAKE_SOURCE_DIR}/Resource/qss.qrc
+  ${CMAKE_SOURCE_DIR}/Resource/fonts.qrc
   ${CMAKE_BINARY_DIR}/images.qrc
   ${CMAKE_BINARY_DIR}/language.qrc)
 

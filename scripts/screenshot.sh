@@ -12,7 +12,8 @@
 #     --size   window size in pixels
 #     --lang   0 English, 1 Chinese, 2 German (the stored language at start; default 0)
 #     --click  click at a design-size point of the window (scaled with it) before the grab, to
-#              open a menu or a window; may be given more than once
+#              open a menu, a list or a window (grabbed with the window); may be given more
+#              than once
 #     --keys   type TEXT into the window before the grab (e.g. the diagnostic word)
 #     --open   open a window through the menu bar before the grab: router (INPUT MIXER),
 #              noisegate or about (their SETTINGS entries)
@@ -155,8 +156,9 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
   wait_quiet
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   gx=$X gy=$Y gx2=$((X + WIDTH)) gy2=$((Y + HEIGHT))
-  # An opened window is grabbed together with the main window: the rectangle holding both.
-  if [ -n "$open" ]; then
+  # An opened window, menu or list is grabbed together with the main window: the rectangle
+  # holding them all.
+  if [ -n "$open" ] || [ ${#clicks[@]} -gt 0 ]; then
     for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null || true); do
       [ "$w" = "$wid" ] && continue
       eval "$(xdotool getwindowgeometry --shell "$w")"

@@ -97,8 +97,12 @@ inline QByteArray sceneRecord(int seed)
             v.setBand(c, b, BandOn, crossover ? float((s + b) % 9) : 1.0f);
             v.setBand(c, b, BandFreq, float(20 + 613 * ((s + b) % 32)));
             v.setBand(c, b, BandGain, crossover ? -3.0f : 0.1f * float((s * 7 + b) % 241 - 120));
-            v.setBand(c, b, BandQ, crossover ? 0.72107f : 0.5f + 0.125f * float((s + b) % 70));
-            v.setBand(c, b, BandMode, float((s + b) % 3));
+            v.setBand(c, b, BandQ, crossover ? 0.72107f : 0.75f + 0.125f * float((s + b) % 66));
+            // Kinds the amplifier accepts: PEAK, APF2 and APF1 on an EQ band, a crossover's own
+            // kind or 0 on the filters.
+            const float kinds[] = {0.0f, b == ParamRecord::kHighPassBand ? 3.0f : b == ParamRecord::kLowPassBand ? 4.0f : 8.0f,
+                                   crossover ? 0.0f : 9.0f};
+            v.setBand(c, b, BandMode, kinds[(s + b) % 3]);
         }
     }
     return rec;

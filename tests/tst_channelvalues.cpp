@@ -312,6 +312,7 @@ private slots:
         QFETCH(bool, result);
         QFETCH(QStringList, emitted);
 
+        const TestEnv::ShortRequestTimeouts shortTimeouts(drop); // replies go missing
         if (drop)
             sim::Control::addFault({sim::FaultKind::DropReply, 0, 1, -1});
         Recorder rec(model);

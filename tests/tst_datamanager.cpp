@@ -288,9 +288,11 @@ private slots:
         QTest::newRow("drag: gain and Q deltas, frequency copied")
             << 0 << L{0, 1} << 0 << Bands{{0, 4, 500, 2, 3, 1}, {1, 4, 800, -1, 6, 1}} << "param"
             << A{0, 4, 2000, 5, 4, 1} << Bands{{0, 4, 2000, 5, 4, 1}, {1, 4, 2000, 2, 7, 1}} << true;
-        QTest::newRow("drag: frequency passed unclamped")
+        // The model passes the drag's frequency on; the device sends and stores what the
+        // amplifier accepts.
+        QTest::newRow("drag: frequency bounded by the device")
             << 0 << L{0} << 0 << Bands{{0, 4, 500, 2, 3, 1}} << "param" << A{0, 4, 25000, 2, 3, 1}
-            << Bands{{0, 4, 25000, 2, 3, 1}} << true;
+            << Bands{{0, 4, 20000, 2, 3, 1}} << true;
         QTest::newRow("drag: edited channel not last")
             << 0 << L{0, 1} << 0 << Bands{{0, 4, 500, 2, 3, 1}, {1, 4, 800, -1, 6, 1}} << "param"
             << A{1, 4, 600, -3, 5, 1} << Bands{{0, 4, 600, 0, 2, 1}, {1, 4, 600, -3, 5, 1}} << true;
@@ -618,10 +620,11 @@ private slots:
     {
         prepare({0, 2}, 0);
         const int band = 5;
-        // Channel 0 carries a Q above the drag's whole-number range, as an amplifier may.
+        // Channel 0 is given a Q above what the amplifier accepts: the device keeps 9.
         device()->setEQParam(0, band, 1000, 0.0, 9.5, 1, true);
         device()->setEQParam(2, band, 1000, 3.0, 4.0, 1, true);
         QVERIFY(settle());
+        QVERIFY(near(model->eqQ(0, band), 9.0));
 
         EqAxisMapper mapper;
         mapper.setGeometry(1170, 200);
@@ -649,9 +652,9 @@ private slots:
         QVERIFY(qAbs(gain - 6.0) < 0.2);
         QCOMPARE(model->eqFreq(2, band), freq);
         QVERIFY(near(model->eqGain(2, band), qMin(gain + 3.0, 12.0)));
-        // The drag writes Q back as a whole number; the set follows by the same change.
+        // The drag writes Q back within 0..9; the set follows by the same change, none.
         QVERIFY(near(model->eqQ(0, band), 9.0));
-        QVERIFY(near(model->eqQ(2, band), 3.5));
+        QVERIFY(near(model->eqQ(2, band), 4.0));
 
         // The last command of each channel is the release, carrying what the model shows.
         std::vector<EqWire> wire = receivedBands();
@@ -671,11 +674,11 @@ private slots:
         curve.wheelBand(band, 0.5f, &applied);
         QVERIFY(settle());
         QVERIFY(near(model->eqQ(0, band), 9.0)); // clamped at the top
-        QVERIFY(near(model->eqQ(2, band), 4.0));
+        QVERIFY(near(model->eqQ(2, band), 4.5));
         curve.wheelBand(band, -1.0f, &applied);
         QVERIFY(settle());
         QVERIFY(near(model->eqQ(0, band), 8.0));
-        QVERIFY(near(model->eqQ(2, band), 3.0));
+        QVERIFY(near(model->eqQ(2, band), 3.5));
         wire = receivedBands();
         for (int chn : {0, 2}) {
             auto last = std::find_if(wire.rbegin(), wire.rend(), [chn](const EqWire &w) { return w.chn == chn; });

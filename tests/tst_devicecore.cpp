@@ -670,6 +670,7 @@ private slots:
         QFETCH(bool, answered);
         QFETCH(int, packets);
         TestFamily *d = openQuiet();
+        const TestEnv::ShortRequestTimeouts shortTimeouts(!answered); // replies go missing
         if (!answered) {
             sim::Fault f{sim::FaultKind::DropReply};
             f.cmd = CmdCode_PARAM_SetChnParam;

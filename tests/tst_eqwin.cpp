@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "combobox.h"
 #include "commontools.h"
 #include "curvemanager.h"
 #include "eqwin.h"
@@ -7,7 +8,12 @@
 #include "sysmanager.h"
 
 #include <QDialog>
+#include <QDoubleSpinBox>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -73,6 +79,35 @@ int nonBlack(const QImage &img, const QPoint &p, int radius = 2)
         }
     }
     return n;
+}
+
+// The graph's picture by its fast path, drawn from the frame it kept, against its reference
+// drawing: empty when no channel differs by more than 10 anywhere, else the worst and where.
+QString fastAgainstReference(eqwin *g, const QString &when)
+{
+    g->repaint();
+    const QImage fast = onScreen(g).convertToFormat(QImage::Format_RGB32);
+    g->setFastPainting(false);
+    g->repaint();
+    const QImage reference = onScreen(g).convertToFormat(QImage::Format_RGB32);
+    g->setFastPainting(true);
+    if (fast.size() != reference.size())
+        return QStringLiteral("%1: sizes differ").arg(when);
+    int worst = 0;
+    QPoint at;
+    for (int y = 0; y < fast.height(); ++y) {
+        const QRgb *a = reinterpret_cast<const QRgb *>(fast.constScanLine(y));
+        const QRgb *b = reinterpret_cast<const QRgb *>(reference.constScanLine(y));
+        for (int x = 0; x < fast.width(); ++x) {
+            const int d = qMax(qMax(qAbs(qRed(a[x]) - qRed(b[x])), qAbs(qGreen(a[x]) - qGreen(b[x]))),
+                               qAbs(qBlue(a[x]) - qBlue(b[x])));
+            if (d > worst) {
+                worst = d;
+                at = QPoint(x, y);
+            }
+        }
+    }
+    return worst <= 10 ? QString() : QStringLiteral("%1: %2 at (%3, %4)").arg(when).arg(worst).arg(at.x()).arg(at.y());
 }
 
 void wheel(QWidget *w, const QPoint &pos, int delta)
@@ -544,6 +579,11 @@ private slots:
         QTest::newRow("modal dialog opened") << "dialog";
         QTest::newRow("window hidden") << "hide";
         QTest::newRow("mouse grab lost") << "ungrab";
+        // Pop-ups the keyboard opens from a focused control of the same window while the left
+        // button stays down on the graph.
+        QTest::newRow("Space on a focused menu button") << "menu";
+        QTest::newRow("F4 on a focused list") << "list";
+        QTest::newRow("application no longer active") << "inactive";
     }
 
     void interruptedDrag()
@@ -562,6 +602,27 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(g));
         QWindow *win = g->windowHandle();
         const QPoint start = toWidget(handleOf(*g, 0, 17));
+
+        // The SETTINGS and SAVE FILE buttons and the lists, in the graph's top left corner, far
+        // from the dragged handle, with the keyboard focus.
+        QMenu menu;
+        menu.addAction(QStringLiteral("Language"));
+        std::unique_ptr<QWidget> focused;
+        if (end == "menu") {
+            auto *button = new QPushButton(QStringLiteral("SETTINGS"), g);
+            button->setMenu(&menu);
+            focused.reset(button);
+        } else if (end == "list") {
+            auto *list = new ComboBox(g);
+            list->addItems({QStringLiteral("BUTTER"), QStringLiteral("BESSEL"), QStringLiteral("LINKWITZ")});
+            focused.reset(list);
+        }
+        if (focused) {
+            focused->setGeometry(0, 0, 90, 24);
+            focused->show();
+            focused->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(focused->hasFocus());
+        }
 
         sim::Control::clearTranscript();
         QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, start);
@@ -595,7 +656,21 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(other.get()));
         } else if (end == "hide") {
             g->hide();
-        } else {
+        } else if (end == "menu") {
+            // The button's menu runs its own loop: it is looked at and closed from inside.
+            bool opened = false;
+            QTimer::singleShot(0, &menu, [&opened, &menu] {
+                opened = menu.isVisible() && QApplication::activePopupWidget() == &menu;
+                menu.close();
+            });
+            QTest::keyClick(focused.get(), Qt::Key_Space);
+            QVERIFY(opened);
+        } else if (end == "list") {
+            QTest::keyClick(focused.get(), Qt::Key_F4);
+            QTRY_VERIFY(QApplication::activePopupWidget());
+        } else if (end == "inactive") {
+            emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        } else if (end == "ungrab") {
             QEvent ungrab(QEvent::UngrabMouse);
             QApplication::sendEvent(g, &ungrab);
         }
@@ -618,6 +693,8 @@ private slots:
 
         // The buttons still held go up, which now writes nothing more.
         other.reset();
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
         sim::Control::clearTranscript();
         if (end == "right")
             QTest::mouseRelease(win, Qt::RightButton, Qt::NoModifier, last);
@@ -625,6 +702,54 @@ private slots:
             QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, last);
         QVERIFY(settle());
         QVERIFY(receivedBands().empty());
+    }
+
+    // A press on a handle while a box of the graph's window has the keyboard focus still drags
+    // it to the release point, whether the press leaves the focus in the box or takes it.
+    void pressFromFocusedBox_data()
+    {
+        QTest::addColumn<bool>("graphTakesFocus");
+        QTest::newRow("focus stays in the box") << false;
+        QTest::newRow("the press takes the focus") << true;
+    }
+    void pressFromFocusedBox()
+    {
+        QFETCH(bool, graphTakesFocus);
+        setBand(0, 17, 1, 1000, 3, 2.0);
+        QVERIFY(settle());
+        CurveManager::instance()->setCurveVisable(0, true);
+        eqwin *g = makeGraph();
+        QVERIFY(g);
+        if (graphTakesFocus)
+            g->setFocusPolicy(Qt::ClickFocus);
+        g->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(g));
+        auto box = std::make_unique<QDoubleSpinBox>(g);
+        box->setGeometry(0, 0, 90, 24);
+        box->show();
+        box->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(box->hasFocus());
+        QWindow *win = g->windowHandle();
+        const QPoint start = toWidget(handleOf(*g, 0, 17));
+
+        sim::Control::clearTranscript();
+        QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, start);
+        QCOMPARE(g->hasFocus(), graphTakesFocus);
+        QCOMPARE(g->selectedBand(), 17);
+        QPoint last = start;
+        for (int i = 1; i <= 8; ++i) {
+            g_now += 10;
+            last = start + QPoint(5 * i, -2 * i);
+            QTest::mouseMove(win, last);
+        }
+        QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, last);
+        QVERIFY(settle());
+
+        DataManager *model = DataManager::instance();
+        const int want = qBound(20, int(mapper().xToFreq(float(plotOf(last).x()))), 20000);
+        QVERIFY(want != 1000);
+        QCOMPARE(model->eqFreq(0, 17), want);
+        QCOMPARE(int(ampBand(0, 17, 1)), want);
     }
 
     // A drag move computes the dragged band's response once for each shown curve of the EQ set:
@@ -766,33 +891,7 @@ private slots:
         QCOMPARE(g->getCurrentChannel(), 6);
         QVERIFY(g->fastPainting());
 
-        // The worst channel difference between the two pictures, and where it lies.
-        auto compare = [g](const QString &when) {
-            g->repaint();
-            const QImage fast = onScreen(g).convertToFormat(QImage::Format_RGB32);
-            g->setFastPainting(false);
-            g->repaint();
-            const QImage reference = onScreen(g).convertToFormat(QImage::Format_RGB32);
-            g->setFastPainting(true);
-            if (fast.size() != reference.size())
-                return QString("%1: sizes differ").arg(when);
-            int worst = 0;
-            QPoint at;
-            for (int y = 0; y < fast.height(); ++y) {
-                const QRgb *a = reinterpret_cast<const QRgb *>(fast.constScanLine(y));
-                const QRgb *b = reinterpret_cast<const QRgb *>(reference.constScanLine(y));
-                for (int x = 0; x < fast.width(); ++x) {
-                    const int d = qMax(qMax(qAbs(qRed(a[x]) - qRed(b[x])), qAbs(qGreen(a[x]) - qGreen(b[x]))),
-                                       qAbs(qBlue(a[x]) - qBlue(b[x])));
-                    if (d > worst) {
-                        worst = d;
-                        at = QPoint(x, y);
-                    }
-                }
-            }
-            return worst <= 10 ? QString()
-                               : QString("%1: %2 at (%3, %4)").arg(when).arg(worst).arg(at.x()).arg(at.y());
-        };
+        auto compare = [g](const QString &when) { return fastAgainstReference(g, when); };
 
         QString diff = compare("before the drag");
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
@@ -819,6 +918,80 @@ private slots:
         QVERIFY(settle());
         diff = compare("after the release");
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
+    // The same drags on a high-density screen (device pixel ratio 2), where the fast drawing
+    // keeps its images and strips in device pixels. The ratio is the whole process's, so each
+    // row runs in a copy of this program started with QT_SCALE_FACTOR=2.
+    void fastPaintingMatchesReferenceAtRatio2_data() { fastPaintingMatchesReference_data(); }
+
+    void fastPaintingMatchesReferenceAtRatio2()
+    {
+        if (qgetenv("QT_SCALE_FACTOR") != "2") {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+            QProcess child;
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QString::fromLatin1(QTest::currentTestFunction()) + ':'
+                         + QString::fromLatin1(QTest::currentDataTag())});
+            QVERIFY(child.waitForStarted(30000));
+            // A bound for a hung copy only; the copy's own waits end by themselves.
+            const bool ended = child.waitForFinished(400000);
+            if (!ended) {
+                child.kill();
+                child.waitForFinished(10000);
+            }
+            const QString output = QString::fromLocal8Bit(child.readAll());
+            QVERIFY2(ended, qPrintable("the copy at ratio 2 never ended:\n" + output));
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+            return;
+        }
+        QCOMPARE(qApp->devicePixelRatio(), 2.0);
+        fastPaintingMatchesReference();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(graph);
+        QCOMPARE(graph->devicePixelRatioF(), 2.0);
+        // The pictures compared were the device's, twice the widget's size.
+        QCOMPARE(onScreen(graph.get()).size(), graph->size() * 2);
+    }
+
+    // A mute and an unmute after the first paint (a muted curve is drawn dotted) show in the fast
+    // picture as in the reference one, for a curve of the EQ set and for one the drag leaves alone.
+    void fastPaintingFollowsMute_data()
+    {
+        QTest::addColumn<int>("chn");
+        QTest::newRow("curve of the EQ set") << 3;
+        QTest::newRow("curve outside the EQ set") << 10;
+    }
+
+    void fastPaintingFollowsMute()
+    {
+        QFETCH(int, chn);
+        for (int c = 0; c < 16; ++c) {
+            setBand(c, 12, 1, 315, -4.0 + c % 3, 2.0);
+            setBand(c, 20, 1, 2000, 2.0 + c % 5, 3.0);
+        }
+        QVERIFY(settle());
+        CurveManager::instance()->setCurvesVisable(flags());
+        eqwin *g = makeGraph();
+        QVERIFY(g);
+        DataManager *model = DataManager::instance();
+        model->setEQChannels(channels({1, 3, 6}));
+        model->selectChannel(6);
+        QVERIFY(g->fastPainting());
+        QVERIFY(model->isChnEnabled(chn));
+        for (const bool enabled : {false, true}) {
+            // The frame the next change is drawn into.
+            g->repaint();
+            model->setChnVolume(chn, model->chnVolume(chn), enabled);
+            QVERIFY(settle());
+            QCOMPARE(model->isChnEnabled(chn), enabled);
+            const QString diff = fastAgainstReference(g, enabled ? QStringLiteral("unmuted") : QStringLiteral("muted"));
+            QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        }
     }
 
     // Output counts the graph has no room for, or fewer than its curves.

@@ -142,7 +142,8 @@ private slots:
             QVERIFY(small->saveCurrentToScene(9));
         QVERIFY(!small->isParamModified());
         if (modified) {
-            delay += 1.5;
+            // A new delay each row, below the 10 ms the record holds at the top of the range.
+            delay = delay + 1.5 >= 10.0 ? 0.5 : delay + 1.5;
             small->setChnDelay(0, delay);
             QVERIFY(wireQuiet());
             QVERIFY(small->isParamModified());
@@ -154,6 +155,7 @@ private slots:
         const sim::Bytes marker(sim::Control::recordSize(), 0x5a);
         for (int slot = 0; slot < 9; ++slot)
             sim::Control::setScene(slot, marker);
+        const TestEnv::ShortRequestTimeouts shortTimeouts(!saveOk); // replies go missing
         if (!saveOk)
             sim::Control::addFault({sim::FaultKind::DropReply, sim::code::SelectSceneWrite, 1, -1});
         sim::Control::clearTranscript();

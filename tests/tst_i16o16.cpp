@@ -4,6 +4,7 @@
 
 #include "datatransfer.h"
 #include "i16o16fixture.h"
+#include "validrecord.h"
 
 #include <QTranslator>
 
@@ -242,24 +243,24 @@ private slots:
             << QVector<Word>{fw(L.bandOffset(2, 31, BandOn), 4)};
         QTest::newRow("band mode of an EQ band goes out on")
             << 16 << Step([](I16O16Param *d) { d->setEQEnabled(9, 5, 0.0); })
-            << Step([](I16O16Param *d) { d->setEQMode(9, 5, 2); }) << quint32(CmdCode_PARAM_SetEQ)
-            << QByteArray(Payload().i32(9).i32(5).zeros(2).f32(1).f32(63).f32(0).f32(3).f32(2))
-            << QVector<Word>{fw(L.bandOffset(9, 5, BandOn), 0), fw(L.bandOffset(9, 5, BandMode), 2)};
+            << Step([](I16O16Param *d) { d->setEQMode(9, 5, 8); }) << quint32(CmdCode_PARAM_SetEQ)
+            << QByteArray(Payload().i32(9).i32(5).zeros(2).f32(1).f32(63).f32(0).f32(3).f32(8))
+            << QVector<Word>{fw(L.bandOffset(9, 5, BandOn), 0), fw(L.bandOffset(9, 5, BandMode), 8)};
         QTest::newRow("low-pass mode keeps its slope")
             << 16 << Step([](I16O16Param *d) { d->setEQEnabled(9, 32, 3.0); })
-            << Step([](I16O16Param *d) { d->setEQMode(9, 32, 1); }) << quint32(CmdCode_PARAM_SetLPF)
-            << QByteArray(Payload().i32(9).i32(32).zeros(2).f32(3).f32(20000).f32(-3).f32(0.70710677f).f32(1))
-            << QVector<Word>{fw(L.bandOffset(9, 32, BandMode), 1)};
+            << Step([](I16O16Param *d) { d->setEQMode(9, 32, 0); }) << quint32(CmdCode_PARAM_SetLPF)
+            << QByteArray(Payload().i32(9).i32(32).zeros(2).f32(3).f32(20000).f32(-3).f32(0.70710677f).f32(0))
+            << QVector<Word>{fw(L.bandOffset(9, 32, BandMode), 0)};
         QTest::newRow("band values within 0.01")
             << 16 << none
             << Step([](I16O16Param *d) { d->setEQParam(0, 17, 1000, 0.009, 3.0099, 1, true); }) << 0u << QByteArray()
             << QVector<Word>{};
         QTest::newRow("band gain moved by 0.01")
-            << 16 << Step([](I16O16Param *d) { d->setEQMode(0, 17, 2); })
+            << 16 << Step([](I16O16Param *d) { d->setEQMode(0, 17, 8); })
             << Step([](I16O16Param *d) { d->setEQParam(0, 17, 1000, 0.01, 3.0, 1, true); })
             << quint32(CmdCode_PARAM_SetEQ)
-            << QByteArray(Payload().i32(0).i32(17).zeros(2).f32(1).f32(1000).f32(0.01f).f32(3).f32(2))
-            << QVector<Word>{fw(L.bandOffset(0, 17, BandGain), 0.01f), fw(L.bandOffset(0, 17, BandMode), 2)};
+            << QByteArray(Payload().i32(0).i32(17).zeros(2).f32(1).f32(1000).f32(0.01f).f32(3).f32(8))
+            << QVector<Word>{fw(L.bandOffset(0, 17, BandGain), 0.01f), fw(L.bandOffset(0, 17, BandMode), 8)};
         QTest::newRow("band edit")
             << 16 << none << Step([](I16O16Param *d) { d->setEQParam(11, 0, 25, 4.5, 1.5, 1, true); })
             << quint32(CmdCode_PARAM_SetEQ)
@@ -538,11 +539,12 @@ private slots:
 
     void wholeRecordLoad()
     {
-        // A record unlike the initial one, so that every byte must have come over the wire.
+        // A record unlike the initial one, so that every byte must have come over the wire, of
+        // values the amplifier accepts (others are made valid as they come in).
         sim::Bytes rec = sim::Control::blob(CmdCode_DSP_GetAllParam);
         QCOMPARE(int(rec.size()), L.totalBytes());
-        for (size_t i = 0; i < size_t(L.recordBytes()); i += 4)
-            qToLittleEndian<float>(float(i % 997) / 7.0f, rec.data() + i);
+        const QByteArray valid = validrec::make(sim::record::Family::I16O16, 5);
+        std::copy(valid.begin(), valid.end(), rec.begin());
         qToLittleEndian<qint32>(2, rec.data() + L.tailStart() + 88);
         qToLittleEndian<qint32>(0x7, rec.data() + L.tailStart() + 92);
         sim::Control::setBlob(CmdCode_DSP_GetAllParam, rec);
@@ -643,9 +645,8 @@ private slots:
     void tailReplyReadsDefaultScene()
     {
         openLoaded();
-        sim::Bytes scene(size_t(L.recordBytes()));
-        for (size_t i = 0; i < scene.size(); ++i)
-            scene[i] = uint8_t(i * 7 + 1);
+        const QByteArray valid = validrec::make(sim::record::Family::I16O16, 7);
+        const sim::Bytes scene(valid.begin(), valid.end());
         sim::Control::setScene(4, scene);
         QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded);
 

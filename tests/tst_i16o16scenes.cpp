@@ -6,6 +6,7 @@
 #include "datatransfer.h"
 #include "i16o16fixture.h"
 #include "timescale.h"
+#include "validrecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,9 +80,15 @@ class TstI16O16Scenes : public QObject
         QVERIFY(dev);
     }
 
-    // The upgrade's watchdog must outlast a loader poll, whose request time-out is never scaled
-    // below 200 ms: 0.05 makes it 750 ms, and the whole sequence still takes under a second.
-    static void upgradeClock() { TimeScale::setFactor(0.05); }
+    // The upgrade's clock, for the span of the returned object. A loader restarting leaves its ready
+    // polls unanswered, so the polls' request time-outs are shortened to the lowest floor (200 ms)
+    // and the upgrade's watchdog, 0.05 of its time (750 ms), outlasts one of them; a whole upgrade
+    // still takes about a second.
+    [[nodiscard]] static TestEnv::ShortRequestTimeouts upgradeClock()
+    {
+        TimeScale::setFactor(0.05);
+        return TestEnv::ShortRequestTimeouts();
+    }
 
     QString writeFile(const QString &name, const QByteArray &content)
     {
@@ -119,7 +126,7 @@ private slots:
     void sceneRoundTrip()
     {
         openUnloaded();
-        const QByteArray scene = pattern(L.recordBytes(), 3);
+        const QByteArray scene = validrec::make(sim::record::Family::I16O16, 3);
         QVERIFY(dev->writeScene(scene.constData(), scene.size(), 3));
         QVERIFY(dev->sceneFlags()[3]);
         QCOMPARE(sim::Control::sceneMask() & 0x8u, 0x8u);
@@ -135,7 +142,14 @@ private slots:
         QVERIFY(dev->readScene(back.data(), back.size(), 3));
         QCOMPARE(back.toHex(), scene.toHex());
         QCOMPARE(sim::Control::received(CmdCode_DSP_SelectScene)[0].payloadWord(0), 3u);
-        QCOMPARE(countOf(CmdCode_DSP_ReadScene), 412); // 4113 words, 10 per chunk
+        // Every chunk of the 4113 words asked for in order; a resend after a reply later than its
+        // time-out repeats one, harmlessly.
+        quint32 next = 0;
+        for (const auto &e : sim::Control::received(CmdCode_DSP_ReadScene)) {
+            QVERIFY(e.payloadWord(0) == next || e.payloadWord(0) + 10 == next);
+            next = e.payloadWord(0) + 10;
+        }
+        QCOMPARE(next, 4120u);
     }
 
     void saveCurrentToScene()
@@ -152,7 +166,7 @@ private slots:
         openUnloaded();
         QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded);
         const QByteArray tail(reinterpret_cast<const char *>(dev->recordData()) + L.tailStart(), L.tailBytes);
-        const QByteArray scene = pattern(L.recordBytes(), 9);
+        const QByteArray scene = validrec::make(sim::record::Family::I16O16, 9);
         QVERIFY(dev->writeScene(scene.constData(), scene.size(), -1));
         QCOMPARE(loaded.count(), 1);
         QCOMPARE(dev->dspParamData().toHex(), scene.toHex());
@@ -172,7 +186,7 @@ private slots:
         QByteArray copy(L.recordBytes(), '\x55');
         QVERIFY(!dev->readScene(copy.data(), copy.size(), 2));
         QCOMPARE(copy.toHex(), dev->dspParamData().toHex());
-        const QByteArray scene = pattern(L.recordBytes(), 1);
+        const QByteArray scene = validrec::make(sim::record::Family::I16O16, 1);
         QVERIFY(!dev->writeScene(scene.constData(), scene.size(), 2));
         QVERIFY(dev->writeScene(scene.constData(), scene.size(), -1)); // the live record needs no device
         QCOMPARE(dev->dspParamData(), scene);
@@ -230,6 +244,7 @@ private slots:
         QFETCH(quint32, dropped);
         QFETCH(QString, message);
         openUnloaded();
+        const TestEnv::ShortRequestTimeouts shortTimeouts; // replies go missing
         sim::Control::addFault({sim::FaultKind::DropReply, dropped, 1, -1});
         QByteArray buf = pattern(L.recordBytes(), 4);
         const QByteArray before = buf;
@@ -298,8 +313,10 @@ private slots:
         QFETCH(bool, reload);
 
         for (int n = 0; n < 10; ++n) {
-            if (maskBefore & (1u << n))
-                sim::Control::setScene(n, sim::Bytes(size_t(L.recordBytes()), uint8_t(n)));
+            if (maskBefore & (1u << n)) {
+                const QByteArray valid = validrec::make(sim::record::Family::I16O16, n);
+                sim::Control::setScene(n, sim::Bytes(valid.begin(), valid.end()));
+            }
         }
         sim::Control::setSceneMask(maskBefore);
         sim::Control::setDefaultScene(defaultBefore);
@@ -334,6 +351,7 @@ private slots:
         sim::Control::setSceneMask(0x3u);
         sim::Control::setDefaultScene(0);
         openSynced();
+        const TestEnv::ShortRequestTimeouts shortTimeouts; // replies go missing
         sim::Control::addFault({sim::FaultKind::IgnoreRequest, CmdCode_DSP_DeleteScene, 1, -1});
         QVERIFY(!dev->operateScene(2, 0));
         QCOMPARE(dev->record().tailUInt(TailSceneMask), 0x3u);
@@ -370,6 +388,7 @@ private slots:
     void factoryResetUnanswered()
     {
         openUnloaded();
+        const TestEnv::ShortRequestTimeouts shortTimeouts; // replies go missing
         sim::Control::addFault({sim::FaultKind::IgnoreRequest, CmdCode_SYS_FactoryReset, 1, -1});
         ModalDialog dialogs;
         dialogs.clickButton("OK", "factory settings");
@@ -449,9 +468,9 @@ private slots:
     }
     void upgrade()
     {
-        upgradeClock();
         QFETCH(int, size);
         openLoaded();
+        const auto upgradeTimeouts = upgradeClock();
         const QByteArray image = pattern(size, 0x21);
         const QString path = writeFile("Halvo-12_APP_V2.2.90.bin", image);
         MessageLog log;
@@ -505,8 +524,8 @@ private slots:
     // the upgrade runs: nothing is loaded from it until the upgrade is over.
     void upgradeThroughReenumeration()
     {
-        upgradeClock();
         openLoaded();
+        const auto upgradeTimeouts = upgradeClock();
         sim::Control::setReenumeration(true, true);
         const QByteArray image = pattern(4 * 40, 0x33);
         const QString path = writeFile("Halvo-12_APP_V2.2.95.bin", image);
@@ -530,8 +549,8 @@ private slots:
     // A mismatching sum is a failure, and the finish command still goes before it is judged.
     void upgradeChecksumMismatch()
     {
-        upgradeClock();
         openSynced();
+        const auto upgradeTimeouts = upgradeClock();
         sim::Control::setReenumeration(false, false);
         const QByteArray image = pattern(64, 0x44);
         const QString path = writeFile("Halvo-12_APP_V7.2.1.bin", image);
@@ -549,8 +568,8 @@ private slots:
 
     void upgradeLoaderNeverReady()
     {
-        upgradeClock();
         openSynced();
+        const auto upgradeTimeouts = upgradeClock();
         const QString path = writeFile("Halvo-12_APP_V2.2.91.bin", pattern(40, 1));
         sim::Control::setLoaderReadyAfter(-1);
         ModalDialog dialogs;
@@ -567,7 +586,7 @@ private slots:
     // reaches the amplifier before the reset, rather than being dropped with the other requests.
     void upgradeKeepsEditOnWire()
     {
-        upgradeClock();
+        const auto upgradeTimeouts = upgradeClock();
         // The upgrade itself, without the file and question dialogs before it, so it starts while
         // the edit is still on the wire.
         struct Runner : I16O16Param {
@@ -623,10 +642,10 @@ private slots:
     }
     void upgradeWatchdogAfterStep()
     {
-        upgradeClock();
         QFETCH(quint32, during);
         QFETCH(bool, finishSent);
         openSynced();
+        const auto upgradeTimeouts = upgradeClock();
         const QString path = writeFile("Halvo-12_APP_V2.2.92.bin", pattern(96, 5));
         QPointer<I16O16Param> target(dev.get());
         sim::Control::setHandler(during, [target, during](const sim::Bytes &pkt) {
@@ -645,8 +664,8 @@ private slots:
 
     void upgradeResetRefused()
     {
-        upgradeClock();
         openSynced();
+        const auto upgradeTimeouts = upgradeClock();
         const QString path = writeFile("Halvo-12_APP_V2.2.93.bin", pattern(40, 2));
         sim::Control::addFault({sim::FaultKind::IgnoreRequest, CmdCode_AMP_Reset, 1, -1});
         ModalDialog dialogs;
@@ -689,9 +708,9 @@ private slots:
     // With the diagnostic mode on, a file of another version may still be used after a question.
     void upgradeOtherVersionInDiagnosticMode()
     {
-        upgradeClock();
         ConfigManger::instance()->setDiagnosticMode(true);
         openSynced();
+        const auto upgradeTimeouts = upgradeClock();
         const QString path = writeFile("Halvo-12_APP_V2.3.0.bin", pattern(32, 7));
         {
             ModalDialog dialogs;
@@ -709,8 +728,8 @@ private slots:
 
     void remoteUpgrade()
     {
-        upgradeClock();
         openSynced();
+        const auto upgradeTimeouts = upgradeClock();
         const QByteArray image = pattern(4 * 21 + 2, 0x61);
         const QString path = writeFile("RemoteCtl.bin", image);
         ModalDialog dialogs;
@@ -736,8 +755,8 @@ private slots:
 
     void remoteUpgradeMismatch()
     {
-        upgradeClock();
         openSynced();
+        const auto upgradeTimeouts = upgradeClock();
         const QByteArray image = pattern(32, 0x71);
         const QString path = writeFile("Remote3.bin", image);
         sim::Control::addFault({sim::FaultKind::BadImageSum, CmdCode_AMP_RemoteGetCrc, 1, 1, 0, 1});

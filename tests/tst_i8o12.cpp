@@ -203,9 +203,9 @@ private slots:
             << QVector<Word>{fw(bw(0, 83 + 5 * 32), 2), fw(bw(0, 83 + 5 * 32 + 1), 8000),
                              fw(bw(0, 83 + 5 * 32 + 2), -3)};
         QTest::newRow("band mode, no line of its own")
-            << 12 << 8 << none << Step([](I8O12Param *d) { d->setEQMode(3, 31, 1); }) << quint32(CmdCode_PARAM_SetHPF)
-            << QByteArray(Payload().i32(3).i32(31).zeros(2).f32(0).f32(20).f32(-3).f32(0.70710677f).f32(1))
-            << QVector<Word>{fw(bw(3, 83 + 5 * 31 + 4), 1)};
+            << 12 << 8 << none << Step([](I8O12Param *d) { d->setEQMode(3, 31, 0); }) << quint32(CmdCode_PARAM_SetHPF)
+            << QByteArray(Payload().i32(3).i32(31).zeros(2).f32(0).f32(20).f32(-3).f32(0.70710677f).f32(0))
+            << QVector<Word>{fw(bw(3, 83 + 5 * 31 + 4), 0)};
         // The drag moves a band without sending; its release repeats the last values and must
         // still reach the amplifier.
         QTest::newRow("release of a drag")

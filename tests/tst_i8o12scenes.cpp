@@ -378,6 +378,7 @@ private slots:
         const QByteArray x = sceneRecord(17);
         sim::Control::setScene(4, toSim(x));
         sim::Control::setSceneMask(0x1);
+        const TestEnv::ShortRequestTimeouts shortTimeouts; // replies go missing
         sim::Control::addFault({sim::FaultKind::DropReply, dropped, nth, -1});
         MessageRecorder messages;
         const quint32 maskBefore = dev->record().tailUInt(TailSceneMask);

@@ -46,9 +46,15 @@ quint32 wordSum(const QByteArray &image)
     return sum;
 }
 
-// The upgrade's watchdog must outlast a loader poll, whose request time-out is never scaled
-// below 200 ms: 0.05 makes it 750 ms, and a whole upgrade still takes about a second.
-void upgradeClock() { TimeScale::setFactor(0.05); }
+// The upgrade's clock, for the span of the returned object. A loader restarting leaves its ready
+// polls unanswered, so the polls' request time-outs are shortened to the lowest floor (200 ms)
+// and the upgrade's watchdog, 0.05 of its time (750 ms), outlasts one of them; a whole upgrade
+// still takes about a second.
+[[nodiscard]] TestEnv::ShortRequestTimeouts upgradeClock()
+{
+    TimeScale::setFactor(0.05);
+    return TestEnv::ShortRequestTimeouts();
+}
 
 // Firmware version bytes 4..6 of the device information: patch, minor, major.
 void setFirmware(quint32 version) { sim::Control::setDevInfoU32(sim::devinfo::Firmware, version); }
@@ -330,8 +336,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, size);
         QFETCH(bool, resetAfter);
-        upgradeClock();
         openAt(0x020250u, "A/B");
+        const auto upgradeTimeouts = upgradeClock();
         sim::Control::setReenumeration(false, false);
         const QByteArray image = pattern(size, 0x21);
         const QString path = writeFile(name, image);
@@ -384,8 +390,8 @@ private slots:
         QFETCH(int, fault);
         QFETCH(bool, resetAfter);
         QFETCH(QString, message);
-        upgradeClock();
         openAt(0x020250u);
+        const auto upgradeTimeouts = upgradeClock();
         sim::Control::setReenumeration(false, false);
         const QByteArray image = pattern(64, 0x44);
         const QString path = writeFile("image.bin", image);
@@ -446,9 +452,9 @@ private slots:
         QFETCH(bool, intoLoader);
         QFETCH(bool, backToApplication);
         QFETCH(bool, resetAfter);
-        upgradeClock();
         present(0x0101);
         dev = openLoaded();
+        const auto upgradeTimeouts = upgradeClock();
         QVERIFY(dev);
         sim::Control::setReenumeration(intoLoader, backToApplication);
         const QString path = writeFile("image.bin", pattern(4 * 40, 0x33));
@@ -536,7 +542,7 @@ private slots:
     void offerDuringLoad()
     {
         QFETCH(bool, accept);
-        upgradeClock();
+        const auto upgradeTimeouts = upgradeClock();
         const QByteArray image = pattern(4 * 50, 0x71);
         QVERIFY(registerBuiltInImage(image));
         present(0x0102);
@@ -583,6 +589,7 @@ private slots:
         QFETCH(bool, result);
         QFETCH(QString, message);
         openAt(kImageVersion);
+        const TestEnv::ShortRequestTimeouts shortTimeouts(!answered); // replies go missing
         if (!answered)
             sim::Control::addFault({sim::FaultKind::IgnoreRequest, CmdCode_SYS_FactoryReset, 1, -1});
         MessageRecorder messages;
@@ -615,6 +622,7 @@ private slots:
         openAt(kImageVersion);
         sim::Control::setScene(3, toSim(sceneRecord(3)));
         sim::Control::setDefaultScene(3);
+        const TestEnv::ShortRequestTimeouts shortTimeouts(!answered); // replies go missing
         if (!answered)
             sim::Control::addFault({sim::FaultKind::IgnoreRequest, CmdCode_SYS_FactoryReset, 1, -1});
         MessageRecorder messages;
@@ -645,8 +653,8 @@ private slots:
 
     void remoteUpgrade()
     {
-        upgradeClock();
         openAt(kImageVersion);
+        const auto upgradeTimeouts = upgradeClock();
         const QByteArray image = pattern(4 * 21 + 2, 0x61);
         const QString path = writeFile("RemoteCtl.bin", image);
         MessageRecorder messages;

@@ -167,6 +167,7 @@ private slots:
         QVERIFY(dev);
         DSPDevice::setCurrentDevice(dev.get());
         ConfigManger::instance()->setDiagnosticMode(true); // the compatibility test counts as passed
+        const TestEnv::ShortRequestTimeouts shortTimeouts; // replies go missing
         sim::Control::addFault({sim::FaultKind::DropReply, CmdCode_DSP_GetGlobalParam, 1, -1});
         dev->loadDspConfigs();
         QTRY_VERIFY_WITH_TIMEOUT(failureShown(), kWaitMs);

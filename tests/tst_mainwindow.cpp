@@ -25,7 +25,7 @@ using namespace mainlayout;
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kWaitMs = wirewait::kWaitMs; // a whole-record reload on a loaded machine
 
 int g_quits = 0;
 void countQuit() { ++g_quits; }

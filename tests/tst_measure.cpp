@@ -557,6 +557,7 @@ void TestMeasure::micPoll()
 
 void TestMeasure::micPollStopEndsPendingRequest()
 {
+    const TestEnv::ShortRequestTimeouts shortTimeouts; // replies go missing
     sim::Control::addFault({sim::FaultKind::DropReply, CmdCode_PARAM_GetMicAmps, 1, -1});
     dev->startReadMicAmps();
     QTRY_VERIFY(dev->transfer()->isPending(CmdCode_PARAM_GetMicAmps));
@@ -711,6 +712,7 @@ void TestMeasure::sweepEnds()
     QFETCH(int, reads);
     QFETCH(bool, pointsKept);
 
+    const TestEnv::ShortRequestTimeouts shortTimeouts(how == 1); // replies go missing
     SweepScript amp;
     if (how == 0) {
         amp.script = script;
@@ -753,6 +755,7 @@ void TestMeasure::sweepRefused()
     QFETCH(int, chn);
     QFETCH(int, state);
     QFETCH(int, starts);
+    const TestEnv::ShortRequestTimeouts shortTimeouts(state == 2); // replies go missing
     if (state == 1)
         dev->m_measuring = true;
     if (state == 2)
@@ -874,6 +877,7 @@ void TestMeasure::delayAndPhaseFailures()
 
     sim::Control::setBlob(CmdCode_PARAM_SpkTestGetDelay, bytesOfWords(Words(12, bitsOf(2.0f))));
     sim::Control::setBlob(CmdCode_PARAM_SpkTestGetPhase, bytesOfWords(Words(12, bitsOf(1.0f))));
+    const TestEnv::ShortRequestTimeouts shortTimeouts; // replies go missing
     sim::Control::addFault({sim::FaultKind::DropReply, dropped, 1, -1});
     QSignalSpy state(dev, &DSPDevice::speakerStateChanged);
 

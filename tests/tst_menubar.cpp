@@ -871,8 +871,10 @@ private slots:
 
     void firmwareUpgrade()
     {
-        // The loader poll's time-out is never scaled: the watchdog must outlast it.
+        // A restarting loader leaves its ready polls unanswered: their time-outs are shortened so
+        // the watchdog, scaled to 750 ms, outlasts one.
         TimeScale::setFactor(0.05);
+        const TestEnv::ShortRequestTimeouts shortTimeouts;
         const QByteArray image = wire::pattern(4 * 37, 0x21);
         const QString path = writeFile("Halvo-12_APP_V2.2.90.bin", image);
         MessageLog log;

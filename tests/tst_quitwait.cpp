@@ -91,6 +91,7 @@ int quitDuringLoaderPoll(QApplication &app)
 {
     fam::setUpProcess();
     TimeScale::setFactor(0.05);
+    const TestEnv::ShortRequestTimeouts shortTimeouts; // the loader never answers
     std::unique_ptr<I16O16Param> dev = fam::openUnloaded();
     if (!dev)
         return report(false, QStringLiteral("no device"));
@@ -142,6 +143,7 @@ int quitDuringPollPause(QApplication &app, bool byCloseButton)
     const QString path = writeUpgradeImage(files);
     if (path.isEmpty())
         return report(false, QStringLiteral("no image file"));
+    const TestEnv::ShortRequestTimeouts shortTimeouts; // the loader never answers
     sim::Control::setHandler(CmdCode_AMP_GetReady, [](const sim::Bytes &) { return std::vector<sim::Bytes>(); });
 
     WndTitleBar bar;

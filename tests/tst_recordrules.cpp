@@ -147,6 +147,43 @@ private slots:
         QTest::newRow("8-in/12-out, high-pass mode NaN") << 0 << 0 << 242 << kNaN << 3.0f;
         QTest::newRow("8-in/12-out, low-pass mode NaN") << 0 << 11 << 247 << kNaN << 4.0f;
         QTest::newRow("8-in/12-out, band 30 Q -inf") << 0 << 11 << 83 + 150 + 3 << -kInf << 0.7f;
+
+        // The crossovers' Q names a filter family: BUTTER below 0.71, BESSEL below 0.73,
+        // LINKWITZ below 0.74, written as 0.707107, 0.72107 and 0.733107. A Q that reads as a
+        // family keeps its bytes; above, LINKWITZ; at or below 0, BUTTER; NaN, the initial
+        // 0.70710677.
+        const float butter = 0.707107f;
+        const float linkwitz = 0.733107f;
+        const struct { const char *name; float value, expected; } crossoverQ[] = {
+            {"+inf", kInf, linkwitz},
+            {"-inf", -kInf, butter},
+            {"NaN", kNaN, 0.70710677f},
+            {"0", 0.0f, butter},
+            {"-0", -0.0f, butter},
+            {"-1", -1.0f, butter},
+            {"5.0", 5.0f, linkwitz},
+            {"9.0", 9.0f, linkwitz},
+            {"1e30", 1e30f, linkwitz},
+            {"0.74", 0.74f, linkwitz},
+            {"0.7399", 0.7399f, 0.7399f},
+            {"0.7301", 0.7301f, 0.7301f},
+            {"0.7299", 0.7299f, 0.7299f},
+            {"0.7101", 0.7101f, 0.7101f},
+            {"0.7099", 0.7099f, 0.7099f},
+            {"0.5", 0.5f, 0.5f},
+            {"1e-30", 1e-30f, 1e-30f},
+            {"0.70710677", 0.70710677f, 0.70710677f},
+            {"BUTTER 0.707107", butter, butter},
+            {"BESSEL 0.72107", 0.72107f, 0.72107f},
+            {"LINKWITZ 0.733107", linkwitz, linkwitz},
+        };
+        // Block words of the two crossovers' Q: 16-in/16-out 250 and 255, 8-in/12-out 241 and 246.
+        for (const auto &r : crossoverQ) {
+            QTest::addRow("16-in/16-out, high-pass Q %s", r.name) << 1 << 2 << 250 << r.value << r.expected;
+            QTest::addRow("16-in/16-out, low-pass Q %s", r.name) << 1 << 15 << 255 << r.value << r.expected;
+            QTest::addRow("8-in/12-out, high-pass Q %s", r.name) << 0 << 0 << 241 << r.value << r.expected;
+            QTest::addRow("8-in/12-out, low-pass Q %s", r.name) << 0 << 11 << 246 << r.value << r.expected;
+        }
     }
     void floatFields()
     {

@@ -91,6 +91,7 @@ private slots:
         QVERIFY(dev);
         QVERIFY(dev->chnVolume(kChannel) != kEdited);
 
+        const TestEnv::ShortRequestTimeouts shortTimeouts; // replies go missing
         sim::Fault lost{sim::FaultKind::IgnoreRequest};
         lost.cmd = CmdCode_PARAM_SetChnParam;
         sim::Control::addFault(lost);

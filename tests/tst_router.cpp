@@ -277,13 +277,14 @@ private slots:
         QTest::addColumn<QSize>("gridSize");
         QTest::addColumn<QSize>("windowSize");
         // Grid: outputs x 77 wide, 80 + rows x 70 high; the scroll area adds 30 and stops at
-        // 990 x 650; the window is 85 + that wide and 5 + 35 + that + 30 high.
+        // 990 x 650; the window is 85 + that wide and 5 + 35 + that high, below its title bar
+        // of 32.
         QTest::newRow("mode 0, 8 inputs, 16 outputs")
-            << 16 << 0 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << QSize(1232, 640) << QSize(85 + 990, 40 + 650 + 30);
+            << 16 << 0 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << QSize(1232, 640) << QSize(85 + 990, 40 + 650 + 32);
         QTest::newRow("mode 3, 16 outputs") << 16 << 3 << QList<int>{2, 3} << QSize(1232, 220)
-                                            << QSize(85 + 990, 40 + 250 + 30);
+                                            << QSize(85 + 990, 40 + 250 + 32);
         QTest::newRow("mode 1, six low inputs, 12 outputs")
-            << 12 << 1 << QList<int>{0, 1, 2, 3, 4, 5} << QSize(924, 500) << QSize(85 + 954, 40 + 530 + 30);
+            << 12 << 1 << QList<int>{0, 1, 2, 3, 4, 5} << QSize(924, 500) << QSize(85 + 954, 40 + 530 + 32);
     }
 
     void gridAndWindowSize()

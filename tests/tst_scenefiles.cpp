@@ -212,6 +212,7 @@ float expectedFloat(validrec::Field f, float v, float initial)
     case F::EqGain: return clamp(-12.0f, 12.0f);
     case F::CrossoverGain: return clamp(-48.0f, 0.0f);
     case F::Q: return clamp(0.7f, 9.0f);
+    case F::CrossoverQ: return v <= 0.0f ? 0.707107f : double(v) < 0.74 ? v : 0.733107f;
     case F::EqMode: return nearest({0.0f, 8.0f, 9.0f});
     case F::HighPassMode: return nearest({0.0f, 3.0f});
     case F::LowPassMode: return nearest({0.0f, 4.0f});
@@ -507,7 +508,8 @@ private slots:
         QVERIFY(sim::Control::scene(5) == slotBefore);
     }
 
-    // Floats no int can hold come in as they are and read back saturated.
+    // Floats no frequency can be come in as the nearest accepted frequency (NaN as the initial
+    // record's), so the getters read whole numbers of the range.
     void absurdFloats()
     {
         QVERIFY(closedDevice(0x0103));
@@ -524,13 +526,133 @@ private slots:
         modal.acceptFile(path, "Select a scene file to import ...");
         config->importScene();
         DataManager *model = DataManager::instance();
-        QCOMPARE(model->eqFreq(0, 0), 0);
-        QCOMPARE(model->eqFreq(0, 1), std::numeric_limits<int>::max());
-        QCOMPARE(model->eqFreq(0, 2), std::numeric_limits<int>::min());
-        QCOMPARE(model->eqFreq(0, 3), std::numeric_limits<int>::max());
-        QCOMPARE(model->eqFreq(0, 4), std::numeric_limits<int>::min());
+        const int initialFreq = int(sim::record::getFloat(sim::record::initial(sim::record::Family::I16O16),
+                                                          size_t(l.bandOffset(0, 0, BandFreq))));
+        QCOMPARE(model->eqFreq(0, 0), initialFreq);
+        QCOMPARE(model->eqFreq(0, 1), 20000);
+        QCOMPARE(model->eqFreq(0, 2), 20);
+        QCOMPARE(model->eqFreq(0, 3), 20000);
+        QCOMPARE(model->eqFreq(0, 4), 20);
     }
 
+    // A file of NaN, infinities, huge values and ints out of range (channel 1: volume 1e30,
+    // delay NaN) imported with no amplifier: the live record and the channel row hold accepted
+    // values. An amplifier then arrives; an edit and a save to a scene, before its record is
+    // in and after, put nothing on the wire that the amplifier does not accept.
+    void offlineBadImportThenPlug()
+    {
+        const int pid = 0x0103;
+        const int n = kRec16;
+        const sim::record::Layout &l = sim::record::layout(familyOf(pid));
+        const QVector<validrec::FieldWord> fields = validrec::fieldsOf(l);
+        QVERIFY(closedDevice(pid));
+
+        const float bad[] = {1e30f, std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::infinity(), -1e30f};
+        const qint32 badInt[] = {std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::min(), -1, 256, 29};
+        sim::Bytes file(size_t(n), 0);
+        for (int c = 0; c < l.channels; ++c) {
+            for (const validrec::FieldWord &f : fields) {
+                if (validrec::isIntField(f.field))
+                    sim::record::setWord(file, l.at(c, f.word), uint32_t(badInt[c % 5]));
+                else
+                    sim::record::setFloat(file, l.at(c, f.word), bad[c % 5]);
+            }
+        }
+        sim::record::setFloat(file, l.at(0, 1), std::numeric_limits<float>::quiet_NaN()); // delay
+        const QString path = writeFile("offline-bad" + suffixOf(pid), sceneFile(n, 0, toQt(file)));
+        {
+            ModalDialog modal;
+            modal.acceptFile(path, "Select a scene file to import ...");
+            config->importScene();
+            QVERIFY(!modal.pending());
+        }
+        QCOMPARE(int(sim::Control::received().size()), 0);
+
+        // Every field of the live record is the rule's value of the file's.
+        const sim::Bytes initial = sim::record::initial(familyOf(pid));
+        const sim::Bytes live = toSim(liveRecord(dev.get()));
+        for (int c = 0; c < l.channels; ++c) {
+            for (const validrec::FieldWord &f : fields) {
+                const size_t at = l.at(c, f.word);
+                if (validrec::isIntField(f.field)) {
+                    QCOMPARE(qint32(sim::record::getWord(live, at)), expectedInt(f.field, badInt[c % 5]));
+                    continue;
+                }
+                const float given = sim::record::getFloat(file, at);
+                float want = expectedFloat(f.field, given, sim::record::getFloat(initial, at));
+                if (f.field == validrec::Field::HighPassMode)
+                    want = 3.0f;
+                else if (f.field == validrec::Field::LowPassMode)
+                    want = 4.0f;
+                const float got = sim::record::getFloat(live, at);
+                QVERIFY2(got == want, qPrintable(QStringLiteral("channel %1 word %2: %3, want %4")
+                                                     .arg(c).arg(f.word).arg(double(got)).arg(double(want))));
+            }
+        }
+        {
+            ChnParaSetPanel row;
+            row.setChannelPair(0);
+            row.syncDisplay();
+            auto spin = [&row](const char *name) {
+                return row.findChild<SpinBoxAndSlider *>(QLatin1String(name))->findChild<QDoubleSpinBox *>("spinBox");
+            };
+            QCOMPARE(spin("fVol")->value(), 6.0);
+            QCOMPARE(spin("fDelay")->value(), double(sim::record::getFloat(initial, l.at(0, 1))));
+            QCOMPARE(row.findChild<QDoubleSpinBox *>("fHpfFreq")->value(), 20000.0);
+        }
+
+        // An amplifier arrives; edits and saves before and after its record is in.
+        DataManager *model = DataManager::instance();
+        QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded);
+        sim::Control::plug(quint16(pid));
+        QVERIFY(fam::waitUntil([&] { return dev->isOpen(); }));
+        model->setChnVolume(0, -3.0, true);
+        model->saveCurrentToScene(2);
+        QVERIFY(fam::waitUntil([&] { return loaded.count() >= 1; }));
+        QVERIFY(wirewait::quiet());
+        model->setChnVolume(1, -4.0, true);
+        model->setChnDelay(1, std::numeric_limits<double>::quiet_NaN(), false);
+        QVERIFY(model->saveCurrentToScene(3));
+        QVERIFY(wirewait::quiet());
+
+        auto floatOf = [](quint32 bits) {
+            float f = 0.0f;
+            std::memcpy(&f, &bits, sizeof f);
+            return f;
+        };
+        const auto blocks = sim::Control::received(CmdCode_PARAM_SetChnParam);
+        QVERIFY(!blocks.empty());
+        const validrec::Field head[] = {validrec::Field::Volume, validrec::Field::Delay, validrec::Field::Phase,
+                                        validrec::Field::Flag, validrec::Field::Flag};
+        for (const auto &e : blocks) {
+            for (int w = 0; w < 5; ++w) {
+                const float v = floatOf(e.payloadWord(1 + w));
+                QVERIFY2(!std::isnan(v) && expectedFloat(head[w], v, v) == v,
+                         qPrintable(QStringLiteral("channel %1 word %2: %3").arg(e.payloadWord(0)).arg(w).arg(double(v))));
+            }
+        }
+        QVERIFY(sim::Control::sceneMask() & (1u << 3));
+        for (int slot : {2, 3}) {
+            if (!(sim::Control::sceneMask() & (1u << slot)))
+                continue;
+            const sim::Bytes stored = sim::Control::scene(slot);
+            for (int c = 0; c < l.channels; ++c) {
+                for (const validrec::FieldWord &f : fields) {
+                    const size_t at = l.at(c, f.word);
+                    if (validrec::isIntField(f.field)) {
+                        const qint32 v = qint32(sim::record::getWord(stored, at));
+                        QCOMPARE(expectedInt(f.field, v), v);
+                        continue;
+                    }
+                    const float v = sim::record::getFloat(stored, at);
+                    QVERIFY2(!std::isnan(v) && expectedFloat(f.field, v, v) == v,
+                             qPrintable(QStringLiteral("scene %1 channel %2 word %3: %4")
+                                            .arg(slot).arg(c).arg(f.word).arg(double(v))));
+                }
+            }
+        }
+    }
 
     // A file whose every float field holds NaN, an infinity or a huge value and whose ints lie
     // outside their range: the amplifier receives and holds only accepted values, field by
@@ -870,6 +992,7 @@ private slots:
         QFETCH(QString, lastText);
         QVERIFY(openDevice(pid, 0, 0x01));
         const QString path = writeFile("in" + suffixOf(pid), sceneFile(recordBytesOf(pid), 0, importRecord(pid, 90)));
+        const TestEnv::ShortRequestTimeouts shortTimeouts(fault == int(sim::FaultKind::IgnoreRequest)); // replies go missing
         sim::Control::addFault({sim::FaultKind(fault), cmd, 1, fault == int(sim::FaultKind::IgnoreRequest) ? -1 : 1});
         MessageRecorder messages;
         {
@@ -901,6 +1024,7 @@ private slots:
         QVERIFY(openDevice(pid, 4, 0x13));
         const QByteArray s4 = importRecord(pid, 100);
         sim::Control::setScene(4, toSim(s4));
+        const TestEnv::ShortRequestTimeouts shortTimeouts(fails); // replies go missing
         if (fails)
             sim::Control::addFault({sim::FaultKind::IgnoreRequest, CmdCode_DSP_LoadScene, 1, -1});
         QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded);
@@ -986,6 +1110,7 @@ private slots:
     {
         QFETCH(bool, fails);
         QVERIFY(openDevice(0x0103, 3, 0x0c)); // scenes 2 and 3, default 3
+        const TestEnv::ShortRequestTimeouts shortTimeouts(fails); // replies go missing
         if (fails)
             sim::Control::addFault({sim::FaultKind::IgnoreRequest, CmdCode_DSP_DeleteScene, 1, -1});
         MessageRecorder messages;

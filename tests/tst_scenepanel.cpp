@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 
 namespace {
 
@@ -385,6 +386,37 @@ private slots:
         QCOMPARE(wire::countOf(0), 0);
     }
 
+    // The press that activates a window brings its first focus change: that press still clicks
+    // its button, and the focus goes into the current scene's field after the release.
+    void firstPressOnInactiveWindow()
+    {
+        quick = true;
+        QVERIFY(openAmp(0x0103, {0, 3, 5}, 3));
+        QWidget window;
+        window.resize(400, 300);
+        QVERIFY(activate(&window));
+        // The panel comes into a window that is shown but no longer active.
+        QApplication::setActiveWindow(nullptr);
+        QTRY_VERIFY(!window.isActiveWindow());
+        auto *panel = new LineEditScenePanel(&window);
+        auto *other = new QPushButton(QStringLiteral("other"), &window);
+        other->setGeometry(0, 200, 100, 30);
+        panel->show();
+        other->show();
+        QSignalSpy clicked(other, &QPushButton::clicked);
+        QWindow *win = window.windowHandle();
+        const QPoint at = other->geometry().center();
+        QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, at);
+        QVERIFY(other->isDown());
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(other->isDown());
+        QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, at);
+        QCOMPARE(clicked.count(), 1);
+        QTRY_VERIFY(field(panel, 3)->hasFocus());
+        QCOMPARE(panel->currentSelection(), 3);
+    }
+
     // ---- rename ----------------------------------------------------------------------------
 
     void rename_data()
@@ -607,6 +639,7 @@ private slots:
         LineEditScenePanel *shown = focusedPanel(window, pid == 0 && btn == "readBtn" ? 0 : 3);
         QVERIFY(shown);
         LineEditScenePanel &panel = *shown;
+        const TestEnv::ShortRequestTimeouts shortTimeouts(refused != 0); // replies go missing
         if (refused)
             sim::Control::addFault({sim::FaultKind::IgnoreRequest, refused, 1, -1});
         QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded);
@@ -817,6 +850,7 @@ private slots:
         QFETCH(quint32, refused);
         QFETCH(QString, message);
         QVERIFY(openAmp(pid));
+        const TestEnv::ShortRequestTimeouts shortTimeouts(refused != 0); // replies go missing
         if (refused)
             sim::Control::addFault({sim::FaultKind::IgnoreRequest, refused, 1, -1});
         ScenePanel panel;

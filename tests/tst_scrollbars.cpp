@@ -1,9 +1,13 @@
 // The scroll bars of the channel page and of the input router as the style sheet draws them:
-// a round-ended grey handle on a transparent bar, and nothing else.
+// a round-ended grey handle on a transparent bar, and nothing else; the router's window holds
+// its bars whole, and a wheel over its grid scrolls it.
 #include "testmain.h"
 #include "loadedwindow.h"
 
+#include "datamanager.h"
+#include "devmanager.h"
 #include "dspdevice.h"
+#include "inputmixwidget.h"
 #include "mainpanel.h"
 #include "mainwindow.h"
 #include "routerpanel.h"
@@ -13,6 +17,7 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace {
 
@@ -59,18 +64,49 @@ QRect handleBounds(const QImage &image, bool vertical)
     return vertical ? bounds : QRect(bounds.top(), bounds.left(), bounds.height(), bounds.width());
 }
 
+// One notch of a mouse wheel turned toward the user, at the middle of `to`.
+void wheelDown(QWidget *to)
+{
+    const QPoint pos(to->width() / 2, to->height() / 2);
+    QWheelEvent event(pos, to->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(to, &event);
+}
+
+// The rectangle of `w` in its window's coordinates.
+QRect inWindow(const QWidget *w) { return QRect(w->mapTo(w->window(), QPoint()), w->size()); }
+
 } // namespace
 
 class TstScrollBars : public QObject
 {
     Q_OBJECT
+    MainWindow *win = nullptr;
+
+    void setRatio(double ratio)
+    {
+        const QSize size(int(1244 * ratio), int(860 * ratio));
+        win->resize(size);
+        QTRY_COMPARE(win->size(), size);
+        QTRY_COMPARE(SysManager::fontRatio, ratio);
+    }
+
+    RouterPanel *openRouter()
+    {
+        RouterPanel::showWindow();
+        RouterPanel *panel = RouterPanel::instance();
+        if (!QTest::qWaitForWindowExposed(panel->window()))
+            return nullptr;
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return panel;
+    }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(loadedwindow::start(this));
-        RouterPanel::showWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(RouterPanel::instance()->window()));
+        win = loadedwindow::start(this);
+        QVERIFY(win);
+        QVERIFY(openRouter());
     }
 
     void cleanupTestCase()
@@ -159,6 +195,80 @@ private slots:
             for (int x = corner.left(); x <= corner.right(); ++x)
                 QVERIFY2(image.pixel(x, y) == track, qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
         }
+    }
+
+    // The router window holds its grid area whole, both bars included, whatever the ratio and
+    // however many rows show; a vertical wheel over a cell that has no focus scrolls the grid
+    // (down where it has rows below, else sideways) and edits nothing.
+    void routerWholeAndWheel_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<bool>("paired");
+        for (double ratio : {1.0, 1.5}) {
+            QTest::addRow("all inputs x%.1f", ratio) << ratio << false;
+            QTest::addRow("one input pair x%.1f", ratio) << ratio << true;
+        }
+    }
+
+    void routerWholeAndWheel()
+    {
+        QFETCH(double, ratio);
+        QFETCH(bool, paired);
+
+        DataManager *model = DataManager::instance();
+        const int mode = model->sourceMode();
+        if (paired) {
+            const DevManager *devs = DevManager::instance();
+            QVERIFY(devs->isBTSupported() || devs->isSPDIFSupported());
+            const int pair = devs->isBTSupported() ? 2 : 3;
+            model->setSourceMode(pair);
+            QVERIFY(wirewait::quiet());
+            QCOMPARE(model->sourceMode(), pair);
+        }
+        RouterPanel::instance()->window()->hide();
+        setRatio(ratio);
+        RouterPanel *panel = openRouter();
+        QVERIFY(panel);
+        QWidget *window = panel->window();
+        QScrollArea *grid = panel->gridArea();
+        QScrollBar *h = grid->horizontalScrollBar();
+        QScrollBar *v = grid->verticalScrollBar();
+        QVERIFY(h->isVisible());
+        QCOMPARE(v->isVisible(), !paired);
+        QVERIFY2(window->rect().contains(inWindow(grid)),
+                 qPrintable(QStringLiteral("grid area %1,%2 %3x%4 in a window %5x%6")
+                                .arg(inWindow(grid).x()).arg(inWindow(grid).y())
+                                .arg(grid->width()).arg(grid->height())
+                                .arg(window->width()).arg(window->height())));
+        QVERIFY(window->rect().contains(inWindow(h)));
+
+        h->setValue(0);
+        v->setValue(0);
+        QList<int> levels;
+        for (int in = 0; in < 16; ++in)
+            levels << panel->grid()->cell(in, 0)->sliderValue();
+        QVERIFY(wirewait::until([] { return wirewait::ioIdle(); }));
+        sim::Control::clearTranscript();
+
+        // Qt hands a wheel it did not get from the window system on to no parent, so this one
+        // starts where an unfocused cell hands a user's wheel on: the grid's viewport (the
+        // whole-program test turns a real wheel over a cell).
+        wheelDown(grid->viewport());
+        QCOMPARE(v->value() > 0, !paired);
+        QCOMPARE(h->value() > 0, paired);
+        for (int in = 0; in < 16; ++in)
+            QCOMPARE(panel->grid()->cell(in, 0)->sliderValue(), levels.at(in));
+        QVERIFY(wirewait::markerAnswered(DSPDevice::currentDevice()));
+        QVERIFY(wirewait::sentBesidesMarkers().isEmpty());
+
+        window->hide();
+        if (paired) {
+            model->setSourceMode(mode);
+            QVERIFY(wirewait::quiet());
+            QCOMPARE(model->sourceMode(), mode);
+        }
+        setRatio(1.0);
+        QVERIFY(openRouter());
     }
 };
 

@@ -131,6 +131,7 @@ private slots:
                             kRecordBytes),
                  dev->dspParamData());
 
+        const TestEnv::ShortRequestTimeouts shortTimeouts; // replies go missing
         std::mt19937 faultRng(kSeed + 1);
         sim::Control::clearTranscript();
         QVector<QPair<int, bool>> planned; // host packet, dropped (else corrupted)

@@ -254,7 +254,7 @@ private slots:
             converters[chn]->setMs(1.0 + chn * 0.5);
         }
         for (int chn = 0; chn < 12; ++chn) {
-            model->setChnDelay(chn, 2.0 + chn, false);
+            model->setChnDelay(chn, 2.0 + 0.5 * chn, false);
             model->setChnPhase(chn, 180.0);
             model->setChnVolume(chn, -20.0, chn % 2 == 0); // odd channels muted
             model->setSpeakerType(chn, 5, 0);
@@ -271,7 +271,7 @@ private slots:
         QCOMPARE(rec.log.count(QStringLiteral("speakerTypeChanged")), 16);
         QCOMPARE(rec.log.count(QStringLiteral("eqParamChanged")), 16);
         for (int chn = 0; chn < 12; ++chn) {
-            QVERIFY2(rec.log.contains(QStringLiteral("chnDelayDeltaChanged(%1,%2)").arg(chn).arg(-(2.0 + chn))),
+            QVERIFY2(rec.log.contains(QStringLiteral("chnDelayDeltaChanged(%1,%2)").arg(chn).arg(-(2.0 + 0.5 * chn))),
                      qPrintable(rec.log.join(QLatin1Char(' '))));
             QCOMPARE(model->chnDelay(chn), 0.0);
             QCOMPARE(model->chnPhase(chn), 0.0);

@@ -338,8 +338,9 @@ private slots:
         QCOMPARE(changed.count(), 0);
         QCOMPARE(spinOf(c.get())->value(), shown);
         QCOMPARE(sliderOf(c.get())->value(), sliderPos);
-        QCOMPARE(float(mode == 0 ? model->chnVolume(kChn) : model->chnDelay(kChn)), loaded);
-        // The amplifier keeps what it sent.
+        // The program holds the value the amplifier accepts; the amplifier keeps what it sent.
+        const float held = mode == 0 ? qBound(-40.0f, loaded, 6.0f) : loaded;
+        QCOMPARE(float(mode == 0 ? model->chnVolume(kChn) : model->chnDelay(kChn)), held);
         const sim::record::Layout &l = sim::record::layout(sim::record::Family::I16O16);
         QCOMPARE(sim::record::getFloat(sim::Control::record(), l.at(kChn, word)), loaded);
     }

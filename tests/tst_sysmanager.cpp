@@ -6,6 +6,9 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -131,15 +134,30 @@ private slots:
         QCOMPARE(qApp->styleSheet(), QString::fromUtf8(common + panels));
     }
 
+    // The narrow Latin face is compiled in, so it renders the Latin letters on any machine; the
+    // CJK font renders the Chinese ones. Twice, as a test or a restart may run it again.
     void baseFont()
     {
-        SysManager::initFont();
-        QCOMPARE(SysManager::appFont.family(), QStringLiteral("微软雅黑"));
-        QCOMPARE(SysManager::appFont.pixelSize(), 14);
-        QCOMPARE(QFont::substitute(QStringLiteral("微软雅黑")).toLower(), QStringLiteral("wenquanyi micro hei"));
+        for (int run = 0; run < 2; ++run) {
+            SysManager::initFont();
+            QCOMPARE(SysManager::appFont.family(), QStringLiteral("微软雅黑"));
+            QCOMPARE(SysManager::appFont.pixelSize(), 14);
+            // Qt keeps substitutes in lower case.
+            QCOMPARE(QFont::substitutes(QStringLiteral("微软雅黑")),
+                     QStringList({QStringLiteral("roboto condensed"), QStringLiteral("wenquanyi micro hei")}));
+            QCOMPARE(QFontInfo(SysManager::appFont).family(), QStringLiteral("Roboto Condensed"));
+        }
         if (!QFontDatabase().families().contains(QStringLiteral("WenQuanYi Micro Hei")))
             QSKIP("the CJK font is not installed");
-        QCOMPARE(QFontInfo(SysManager::appFont).family(), QStringLiteral("WenQuanYi Micro Hei"));
+        QTextLayout layout(QStringLiteral("M VOLL 中置全频"), SysManager::appFont);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QStringList faces;
+        for (const QGlyphRun &run : layout.glyphRuns())
+            faces << run.rawFont().familyName().toLower();
+        faces.sort();
+        QCOMPARE(faces, QStringList({QStringLiteral("roboto condensed"), QStringLiteral("wenquanyi micro hei")}));
     }
 
     void scaling_data()

@@ -1,15 +1,18 @@
 // Texts of the whole main window at two sizes and in every language: ratio-sized fonts reach the
-// widget that paints them, popup lists hold their longest item, and a closed box too narrow for
-// its text shows the text's start.
+// widget that paints them, popup lists hold their longest item, a closed box too narrow for its
+// text shows the text's start, the short texts the narrow Latin face makes room for read whole,
+// and the menus grow with the window.
 #include "testmain.h"
 #include "loadedwindow.h"
 
+#include "chnphasebtn.h"
 #include "combobox.h"
 #include "dialog.h"
 #include "doublespinbox.h"
 #include "dspdevice.h"
 #include "mainpanel.h"
 #include "mainwindow.h"
+#include "menubarpanel.h"
 #include "noisesetview.h"
 #include "routerpanel.h"
 #include "simamp.h"
@@ -20,6 +23,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPointer>
 #include <QStyle>
 
@@ -104,6 +108,26 @@ void checkClosedBox(ComboBox *box, int index, const QString &where)
                             .arg(where, item).arg(ink).arg(textLeft)));
 }
 
+// The columns the phase button's pen colour reaches left of its image, in its own coordinates.
+QPair<int, int> redInk(const QImage &image, int beforeX)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < qMin(beforeX, image.width()); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) > 60 && qGreen(p) < 40 && qBlue(p) < 40) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+const char *const kLanguageNames[] = {"English", "Chinese", "German"};
+
 } // namespace
 
 class TstTextFit : public QObject
@@ -118,6 +142,14 @@ class TstTextFit : public QObject
         QTRY_COMPARE(win->size(), size);
         QTRY_COMPARE(SysManager::fontRatio, ratio);
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+
+    // The change reaches the windows as posted events, and the menus it replaces go later still.
+    static void setLanguage(int language)
+    {
+        SysManager::instance()->setLanguage(language);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
 private slots:
@@ -254,6 +286,147 @@ private slots:
             const QSignalBlocker blocker(box);
             box->setCurrentIndex(current);
         }
+    }
+
+    // The short texts of the channel page that the narrow Latin face makes fit: each reads whole
+    // in its closed box in every language at both sizes, or, where even that face is too wide
+    // for the box, shows its start (the English and German centre speaker at the design size).
+    void wholeTexts_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("whole");
+        for (int language = 0; language < 3; ++language) {
+            for (double ratio : {1.0, 1.5}) {
+                const auto row = [&](const char *box, const char *source, bool whole) {
+                    QTest::addRow("%s x%.1f %s", kLanguageNames[language], ratio, source)
+                        << language << ratio << QString::fromLatin1(box) << QString::fromUtf8(source) << whole;
+                };
+                row("slope", "24dB/oct", true);
+                row("slope", "48dB/oct", true);
+                // 68 px at 11 px and 98 px at 16 px in the narrow face: the box has room for
+                // 48 and 83 beside its arrow.
+                row("fSpeaker", "F CENTER FULL", language == 1);
+                row("fSpeaker", "D Piller L", true);
+                row("fSpeaker", "D Piller R", true);
+            }
+        }
+    }
+
+    void wholeTexts()
+    {
+        QFETCH(int, language);
+        QFETCH(double, ratio);
+        QFETCH(QString, box);
+        QFETCH(QString, source);
+        QFETCH(bool, whole);
+
+        setLanguage(language);
+        setRatio(ratio);
+        auto *combo = qobject_cast<ComboBox *>(findControl(QStringLiteral("ChnParaSetPanel"), box));
+        QVERIFY(combo);
+        // The speaker names are translated; the slopes are the same in every language.
+        const QString text = QCoreApplication::translate("ChnParaSetPanel", source.toUtf8().constData());
+        const int index = combo->findText(text);
+        QVERIFY2(index >= 0, qPrintable(text));
+        const QLineEdit *edit = combo->lineEdit();
+        const int room = edit->width() - 2 * kLineEditTextMargin;
+        const int width = QFontMetrics(edit->font()).horizontalAdvance(text);
+        if (whole) {
+            QVERIFY2(width <= room, qPrintable(QStringLiteral("\"%1\" is %2 px wide in a box with room for %3")
+                                                   .arg(text).arg(width).arg(room)));
+        }
+        checkClosedBox(combo, index, box);
+        const QSignalBlocker blocker(combo);
+        combo->setCurrentIndex(0);
+    }
+
+    // "180°" reads whole beside the phase image: its ink starts inside the button and ends before
+    // the image, as wide as the text is.
+    void phaseText_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<double>("ratio");
+        for (int language = 0; language < 3; ++language) {
+            for (double ratio : {1.0, 1.5})
+                QTest::addRow("%s x%.1f", kLanguageNames[language], ratio) << language << ratio;
+        }
+    }
+
+    void phaseText()
+    {
+        QFETCH(int, language);
+        QFETCH(double, ratio);
+
+        setLanguage(language);
+        setRatio(ratio);
+        auto *button = qobject_cast<ChnPhaseBtn *>(findControl(QStringLiteral("ChnParaSetPanel"), QStringLiteral("fPhaseBtn")));
+        QVERIFY(button);
+        const bool was = button->isChecked();
+        {
+            const QSignalBlocker blocker(button);
+            button->setChecked(true);
+        }
+        const QImage image = renderOnBlack(button);
+        const int imageLeft = int(0.55 * button->width());
+        const QPair<int, int> ink = redInk(image, imageLeft);
+        const int inkWidth = QFontMetrics(button->font()).boundingRect(QStringLiteral("180°")).width();
+        {
+            const QSignalBlocker blocker(button);
+            button->setChecked(was);
+        }
+        const QString where = QStringLiteral("ink %1..%2, image at %3, text %4 px")
+                                  .arg(ink.first).arg(ink.second).arg(imageLeft).arg(inkWidth);
+        QVERIFY2(ink.first > 0 && ink.second < imageLeft - 1, qPrintable(where));
+        QVERIFY2(ink.second - ink.first + 1 >= inkWidth - 2, qPrintable(where));
+    }
+
+    // The SAVE FILE and SETTINGS menus and their submenus, built before the window first scaled,
+    // take the window's font ratio, set so the style sheet cannot override it, and their drawn
+    // width grows with it.
+    void menus_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("menuName");
+        for (int language = 0; language < 3; ++language) {
+            for (const char *menu : {"SAVE FILE", "SETTINGS", "Remout", "Language"})
+                QTest::addRow("%s %s", kLanguageNames[language], menu) << language << QString::fromLatin1(menu);
+        }
+    }
+
+    void menus()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, menuName);
+
+        setLanguage(language);
+        int widthAt[2] = {};
+        int step = 0;
+        for (double ratio : {1.0, 1.5}) {
+            setRatio(ratio);
+            QMenu *menu = menuName == QLatin1String("SAVE FILE") ? MenuBarPanel::saveFileMenu()
+                          : menuName == QLatin1String("SETTINGS") ? MenuBarPanel::settingsMenu()
+                          : menuName == QLatin1String("Remout")   ? MenuBarPanel::remoutMenu()
+                                                                  : nullptr;
+            if (!menu) {
+                // The Language submenu is the SETTINGS submenu that is not the Remout one.
+                for (QAction *entry : MenuBarPanel::settingsMenu()->actions()) {
+                    if (entry->menu() && entry->menu() != MenuBarPanel::remoutMenu())
+                        menu = entry->menu();
+                }
+            }
+            QVERIFY(menu);
+            QCOMPARE(QFontInfo(menu->font()).pixelSize(), int(12 * ratio));
+            menu->popup(win->mapToGlobal(QPoint(0, 0)));
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            widthAt[step++] = menu->width();
+            menu->hide();
+        }
+        // Fonts and paddings scale by 1.5; the check-mark column of the style does not.
+        QVERIFY2(widthAt[1] >= widthAt[0] * 1.25,
+                 qPrintable(QStringLiteral("%1 px at 1.0, %2 px at 1.5").arg(widthAt[0]).arg(widthAt[1])));
     }
 
     // A box whose text ends in blanks: scrolled to its end it would show nothing at all.

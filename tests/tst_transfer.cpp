@@ -8,6 +8,7 @@
 #include "simamp.h"
 #include "timescale.h"
 
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSharedPointer>
 #include <QSignalSpy>
@@ -166,12 +167,19 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(data.count(), 1, 120000);
         QVERIFY(toBytes(qvariant_cast<UCharBuffer>(data.at(0).at(1))) == record);
 
+        // Every chunk asked for in order, each offset once, bar a resend of the same chunk that a
+        // reply later than the time-out brings (harmless: its late reply is dropped as old).
         const auto sent = sim::Control::received(CmdCode_DSP_GetAllParam);
-        QCOMPARE(sent.size(), size_t(414));
-        for (size_t i = 0; i < sent.size(); ++i) {
-            QCOMPARE(sent[i].payloadWord(0), quint32(10 * i));
-            QCOMPARE(sent[i].payloadWord(1), 10u); // the last one too, although 9 remain
+        QVERIFY(!sent.empty());
+        quint32 next = 0;
+        for (const auto &e : sent) {
+            const quint32 offset = e.payloadWord(0);
+            QVERIFY2(offset == next || offset + 10 == next,
+                     qPrintable(QString("offset %1 after %2").arg(offset).arg(next)));
+            next = offset + 10;
+            QCOMPARE(e.payloadWord(1), 10u); // the last one too, although 9 remain
         }
+        QCOMPARE(next, 4140u);
         std::vector<sim::TranscriptEntry> replies;
         for (const auto &e : sim::Control::transcript())
             if (!e.fromHost)
@@ -291,6 +299,7 @@ private slots:
     }
 
     // All three sweep-data codes belong to one request: a reply under any of them completes it.
+    // (With the single-command time-out: the sweep's own 100 ms poll is not what this is about.)
     void sharedReplyCodes()
     {
         const quint32 replyCode = CmdCode_PARAM_SweepData2;
@@ -304,7 +313,7 @@ private slots:
         Bytes buffer(48, 0);
         CmdCode reply = CmdCode(0);
         QVERIFY(link->request({CmdCode_PARAM_SweepData3, CmdCode_PARAM_SweepData1, CmdCode_PARAM_SweepData2},
-                              params, false, 48, buffer.data(), &reply, false, 100));
+                              params, false, 48, buffer.data(), &reply, false, 1000));
         QCOMPARE(quint32(reply), replyCode);
         QVERIFY(buffer == payload);
         QVERIFY(!link->isPending(CmdCode_PARAM_SweepData1));
@@ -350,6 +359,7 @@ private slots:
         QFETCH(quint32, cmd);
         QFETCH(int, len);
         QFETCH(int, packets);
+        const TestEnv::ShortRequestTimeouts shortTimeouts; // replies go missing
         sim::Control::addFault({sim::FaultKind::CorruptChecksum, cmd, 1, 1});
         sim::Control::addFault({sim::FaultKind::DropReply, cmd, 2, 2});
         Link link;
@@ -367,6 +377,7 @@ private slots:
     void staleOffsetIgnored()
     {
         const quint32 cmd = CmdCode_DSP_GetSceneNames;
+        const TestEnv::ShortRequestTimeouts shortTimeouts; // replies go missing
         sim::Control::addFault({sim::FaultKind::StaleOffset, cmd, 3, 1});
         Link link;
         QVERIFY(link.opened);
@@ -401,6 +412,7 @@ private slots:
         QFETCH(bool, wait);
         QFETCH(QList<int>, dropped);
         QFETCH(int, packets);
+        const TestEnv::ShortRequestTimeouts shortTimeouts; // replies go missing
         for (int nth : dropped)
             sim::Control::addFault({sim::FaultKind::DropReply, cmd, nth, 1});
         Link link;
@@ -416,9 +428,35 @@ private slots:
         QCOMPARE(data.count(), 0);
     }
 
+    // The log line names the wait that ran out, as the time scale made it.
+    void timeoutLogged_data()
+    {
+        QTest::addColumn<bool>("shortened");
+        QTest::addColumn<int>("timeout");
+        QTest::addColumn<int>("logged");
+        QTest::newRow("caller's own time-out") << false << 1000 << 1000;
+        QTest::newRow("shortened to the floor") << true << 1000 << TimeScale::kMinRequestTimeoutMs;
+    }
+    void timeoutLogged()
+    {
+        QFETCH(bool, shortened);
+        QFETCH(int, timeout);
+        QFETCH(int, logged);
+        const TestEnv::ShortRequestTimeouts shortTimeouts(shortened);
+        sim::Control::addFault({sim::FaultKind::DropReply, CmdCode_AMP_GetModel, 1, 1});
+        Link link;
+        QVERIFY(link.opened);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QString("^recive data timeout, pReq->Cmd:%1 .*timeOut: %2$")
+                                                                .arg(QString::asprintf("%#x", uint(CmdCode_AMP_GetModel)))
+                                                                .arg(logged)));
+        Bytes buffer(32, 0);
+        QVERIFY(link->readData(CmdCode_AMP_GetModel, 32, buffer.data(), false, timeout));
+    }
+
     void noTimeoutStaysPending()
     {
         const quint32 cmd = CmdCode_AMP_GetDevInfo;
+        const TestEnv::ShortRequestTimeouts shortTimeouts; // replies go missing
         sim::Control::addFault({sim::FaultKind::DropReply, cmd, 1, -1});
         Link link;
         QVERIFY(link.opened);
@@ -448,12 +486,18 @@ private slots:
         QVERIFY(link.opened);
         QSignalSpy gaveUp(link.transfer.get(), &DataTransfer::reloadTimeOut);
         DataTransfer *t = link.transfer.get();
-        QTimer::singleShot(20, t, [t, clearAll] {
+        // Ended once the amplifier has the request, however long a busy machine takes to send it.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, t, [t, clearAll, &poll] {
+            if (sim::Control::received(CmdCode_AMP_GetModel).empty())
+                return;
+            poll.stop();
             if (clearAll)
                 t->clearRequests();
             else
                 t->removeRequest(CmdCode_AMP_GetModel);
         });
+        poll.start(1);
         Bytes buffer(32, 0);
         QVERIFY(!link->readData(CmdCode_AMP_GetModel, 32, buffer.data(), false, -1));
         QVERIFY(!link->isPending(CmdCode_AMP_GetModel));

@@ -5,11 +5,14 @@
 
 #include "i16o16fixture.h"
 
+#include "cmdcode.h"
 #include "datamanager.h"
 #include "deadline.h"
 #include "testmain.h"
 #include "timescale.h"
 #include "wirewait.h"
+
+#include <QSet>
 
 #include <functional>
 
@@ -34,6 +37,30 @@ bool drained(const DSPDevice *dev)
         return false;
     QTest::qWait(50);
     return true;
+}
+
+// Requests that only read from the amplifier, as its own command list classes them: a refused
+// operation may still ask, but nothing else (a scene selection neither) reaches it.
+bool isRead(quint32 code)
+{
+    const sim::CodeInfo *info = sim::codeInfo(code);
+    return info && (info->kind == sim::CodeKind::ChunkRead || info->kind == sim::CodeKind::SingleRead);
+}
+
+QStringList notReads()
+{
+    QStringList codes;
+    for (const sim::TranscriptEntry &e : sim::Control::received()) {
+        if (!isRead(e.cmd()))
+            codes << QString::number(e.cmd(), 16);
+    }
+    return codes;
+}
+
+QString boxText()
+{
+    Dialog *box = MsgBox::messageDialog();
+    return box ? ModalDialog::textOf(box) : QString();
 }
 
 // An operation and, for those that report one, its result.
@@ -80,6 +107,7 @@ private slots:
         QTest::newRow("phase") << Op([](I16O16Param *d) { d->setChnPhase(2, 180.0); return true; }) << false << false;
         QTest::newRow("EQ bypass") << Op([](I16O16Param *d) { d->setEQBypass(0, true); return true; }) << false << false;
         QTest::newRow("master volume") << Op([](I16O16Param *d) { d->setMasterVolume(-3, -3, true, true); return true; }) << false << false;
+        QTest::newRow("master volume 2") << Op([](I16O16Param *d) { d->setMasterVolume2(-4, -3, true, true); return true; }) << false << false;
         QTest::newRow("mixer level") << Op([](I16O16Param *d) { d->setInputVolume(0, 0, -12.0); return true; }) << false << false;
         QTest::newRow("mixer mask") << Op([](I16O16Param *d) { d->enableInputs(0, 0x3); return true; }) << false << false;
         QTest::newRow("input mask") << Op([](I16O16Param *d) { d->setInputMask(0x5); return true; }) << false << false;
@@ -122,6 +150,8 @@ private slots:
         QVERIFY(!reports || !done);
         QCOMPARE(writesReceived(), 0);
         QCOMPARE(sim::Control::factoryResets(), 0);
+        QVERIFY2(notReads().isEmpty(), qPrintable(notReads().join(QLatin1Char(' '))));
+        QVERIFY2(waitUntil([] { return boxText().contains(QStringLiteral("Device mismatch...")); }), qPrintable(boxText()));
 
         // Allowed again, the same operation reaches the amplifier (so the row tests something).
         closeAnyMessage();
@@ -140,6 +170,25 @@ private slots:
         yes.disarm();
         QVERIFY(!reports || doneNow);
         QVERIFY(writesReceived() > 0 || sim::Control::factoryResets() > 0);
+    }
+
+    // The guard's list of commands that change the amplifier is the protocol's: every command
+    // the program knows is on it exactly when the protocol counts it as a setting write.
+    void settingWritesListed_data()
+    {
+        QTest::addColumn<quint32>("code");
+        QTest::addColumn<bool>("changes");
+        const QSet<quint32> writes(std::begin(wirewait::kSettingWrites), std::end(wirewait::kSettingWrites));
+        for (int i = 0; i < CmdCodes::tableSize(); ++i) {
+            const CmdSpec &spec = CmdCodes::table()[i];
+            QTest::newRow(spec.name) << quint32(spec.code) << writes.contains(spec.code);
+        }
+    }
+    void settingWritesListed()
+    {
+        QFETCH(quint32, code);
+        QFETCH(bool, changes);
+        QCOMPARE(CmdCodes::changesSettings(code), changes);
     }
 
     // The program's copy takes a refused edit, so the views that show it stay true to it.

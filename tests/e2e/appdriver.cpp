@@ -295,8 +295,15 @@ int AppDriver::waitLine(const QRegularExpression &re, int count, int from, int t
     return after;
 }
 
+void AppDriver::activate(const QString &window)
+{
+    const QString w = window.isEmpty() ? m_window : window;
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), w});
+}
+
 void AppDriver::click(int x, int y)
 {
+    activate();
     const Geometry g = geometryOf(m_window);
     const int px = x * qMax(1, g.width) / kDesignWidth;
     const int py = y * qMax(1, g.height) / kDesignHeight;
@@ -323,6 +330,7 @@ void AppDriver::key(const QString &keysym, const QString &window)
 
 void AppDriver::doubleClick(int x, int y)
 {
+    activate();
     const Geometry g = geometryOf(m_window);
     const int px = x * qMax(1, g.width) / kDesignWidth;
     const int py = y * qMax(1, g.height) / kDesignHeight;
@@ -333,6 +341,7 @@ void AppDriver::doubleClick(int x, int y)
 
 void AppDriver::clickIn(const QString &window, double fx, double fy)
 {
+    activate(window);
     const Geometry g = geometryOf(window);
     runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
                                         QString::number(int(g.width * fx)), QString::number(int(g.height * fy)),
@@ -370,7 +379,12 @@ void AppDriver::typeText(const QString &text)
 
 QImage AppDriver::grab() const
 {
-    const Geometry g = geometryOf(m_window);
+    return grab(m_window);
+}
+
+QImage AppDriver::grab(const QString &window) const
+{
+    const Geometry g = geometryOf(window);
     const QString out = m_work.filePath(QStringLiteral("grab.png"));
     QFile::remove(out);
     if (!runTool(exe("DSP_GRAB_EXE"), {QString::number(g.x), QString::number(g.y), QString::number(g.width),

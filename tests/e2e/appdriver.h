@@ -59,7 +59,11 @@ public:
     // The 64-byte packets of the lines that match, from line `from` on.
     QList<QByteArray> packets(const QRegularExpression &re, int from = 0) const;
 
-    // A click at a design-size point of the main window (scaled with its size).
+    // Gives a window (the main one by default) the focus, as a window manager would on a click,
+    // and returns once the X server has done so.
+    void activate(const QString &window = QString());
+    // A click at a design-size point of the main window (scaled with its size), after the
+    // window is activated, as the keys are.
     void click(int x, int y);
     void doubleClick(int x, int y);
     // A click at a point of another window given as fractions of its size.
@@ -75,6 +79,8 @@ public:
     bool isRunning() const { return m_proc && m_proc->state() == QProcess::Running; }
 
     QImage grab() const;
+    // Another window of the program, on its own.
+    QImage grab(const QString &window) const;
 
     // Waits for the process to end by itself; its exit code, or -1 at the deadline.
     int waitForExit(int timeoutMs = 60000);

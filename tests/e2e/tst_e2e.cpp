@@ -513,6 +513,9 @@ void TestE2e::languageSurvivesRestart()
             QThread::msleep(50);
         QVERIFY2(app.readSettings().contains("Language=1"), qPrintable(app.readSettings()));
         QVERIFY(app.waitNoOtherWindow());
+        // The keys that chose the language leave the focus frame on SETTINGS; a press on the
+        // title bar hides it, as at the next start, where no key has been pressed yet.
+        app.click(600, kCloseY);
         t.restart();
         while (t.elapsed() < 30000 && differingPixels(english, menuRow(app.grab())) == 0)
             QThread::msleep(100);

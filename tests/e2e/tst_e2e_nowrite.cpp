@@ -1,7 +1,7 @@
 // Nothing reaches the amplifier that the user did not ask for, driven through the real program
-// under Xvfb: a mouse wheel over the channel page scrolls it unless the control under the
-// pointer already has the keyboard, and a device that failed the compatibility test takes no
-// writes from the panels that stay usable.
+// under Xvfb: a mouse wheel over the channel page or the input router scrolls it unless the
+// control under the pointer already has the keyboard, and a device that failed the
+// compatibility test takes no writes from the panels that stay usable.
 
 #include "appdriver.h"
 
@@ -86,10 +86,12 @@ class TestE2eNoWrite : public QObject
 private slots:
     void wheelOverChannelPage();
     void incompatibleDeviceTakesNoWrites();
+    void wheelOverRouter();
 };
 
-// Each kind of control of CH1's line: unfocused, the wheel scrolls the page and sends nothing;
-// clicked into first, the wheel edits it and the edit reaches the amplifier.
+// Each kind of control of CH1's line: unfocused, the wheel scrolls the page and sends nothing,
+// whether the window is active or not; clicked into first, the wheel edits it and the edit
+// reaches the amplifier.
 void TestE2eNoWrite::wheelOverChannelPage()
 {
     struct Control {
@@ -117,19 +119,28 @@ void TestE2eNoWrite::wheelOverChannelPage()
     QVERIFY(app.waitNoOtherWindow());
     settle(app);
 
-    for (const Control &c : controls) {
-        const QImage top = pageOf(app);
-        const int mark = app.transcript().size();
-        wheel(app, c.x, c.y, kWheelDown);
-        settle(app);
-        const QImage scrolled = pageOf(app);
-        QVERIFY2(app.countLines(kWrite, mark) == 0, c.what);
-        QVERIFY2(scrolled != top, c.what); // the page moved instead
-        // Back to the top: the wheel now lands on whatever scrolled under the pointer, as unfocused.
-        wheel(app, c.x, c.y, kWheelUp);
-        settle(app);
-        QVERIFY2(app.countLines(kWrite, mark) == 0, c.what);
-        QVERIFY2(pageOf(app) == top, c.what);
+    // Once on a window that never had the focus, once on the active window: only there would
+    // a wheel that gives a control the focus find it focused.
+    for (const bool active : {false, true}) {
+        if (active) {
+            app.activate();
+            settle(app);
+        }
+        for (const Control &c : controls) {
+            const QByteArray what = QByteArray(c.what) + (active ? ", window active" : ", window never active");
+            const QImage top = pageOf(app);
+            const int mark = app.transcript().size();
+            wheel(app, c.x, c.y, kWheelDown);
+            settle(app);
+            const QImage scrolled = pageOf(app);
+            QVERIFY2(app.countLines(kWrite, mark) == 0, what.constData());
+            QVERIFY2(scrolled != top, what.constData()); // the page moved instead
+            // Back to the top: the wheel now lands on whatever scrolled under the pointer, as unfocused.
+            wheel(app, c.x, c.y, kWheelUp);
+            settle(app);
+            QVERIFY2(app.countLines(kWrite, mark) == 0, what.constData());
+            QVERIFY2(pageOf(app) == top, what.constData());
+        }
     }
 
     for (const Control &c : controls) {
@@ -204,6 +215,42 @@ void TestE2eNoWrite::incompatibleDeviceTakesNoWrites()
     app.clickIn(app.otherWindow(300), 116.0 / 360, 168.0 / 190);
     QVERIFY2(app.waitLine(AppDriver::amp(kSetHpf), 1, mark) >= 0, qPrintable(app.log()));
     QVERIFY(app.countLines(kWrite, mark) > 0);
+    app.kill();
+}
+
+// With one input pair the router's grid scrolls only sideways: a mouse wheel turned over one of
+// its cells, which has no focus, moves the grid that way (the row labels stay) and sends nothing.
+void TestE2eNoWrite::wheelOverRouter()
+{
+    AppDriver app;
+    app.setEnv("SIMAMP_PID", "0x0103");
+    QVERIFY(app.start());
+    QVERIFY2(app.waitForWindow(), qPrintable(app.log()));
+    QVERIFY2(waitLoaded(app), qPrintable(app.log()));
+    QVERIFY(app.waitNoOtherWindow());
+    settle(app);
+    app.click(277, 53); // the BT source: rows 0 and 1 only
+    settle(app);
+    app.click(969, 53); // INPUT MIXER
+    QVERIFY2(app.waitForOtherWindow(600, {}), "no router window");
+    const QString router = app.otherWindow(600);
+    settle(app);
+
+    const QImage before = app.grab(router);
+    QVERIFY(!before.isNull());
+    // A level slider of input 1 on output 1 (design size: the grid starts 85 in and 40 down below
+    // the title bar of 32; its cells are 70 x 50).
+    const int mark = app.transcript().size();
+    AppDriver::runTool(QStringLiteral("xdotool"),
+                       {QStringLiteral("mousemove"), QStringLiteral("--window"), router, QStringLiteral("125"),
+                        QStringLiteral("95"), QStringLiteral("click"), QString::fromLatin1(kWheelDown)});
+    settle(app);
+    const QImage after = app.grab(router);
+    QCOMPARE(app.countLines(kWrite, mark), 0);
+    QVERIFY2(after != before, "the grid did not move");
+    const QRect rowLabels(0, 72, 80, before.height() - 72);
+    QVERIFY(after.copy(rowLabels) == before.copy(rowLabels));
+
     app.kill();
 }
 

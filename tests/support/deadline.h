@@ -16,8 +16,9 @@
 class Deadline
 {
 public:
-    // Above the 20 s that the fixtures give a single wait, so their own message comes first.
-    static constexpr int kDefaultMs = 45000;
+    // Above the 60 s that the fixtures give a single wait, so their own message comes first, with
+    // room for the two or three whole-record loads a case may wait for on a loaded machine.
+    static constexpr int kDefaultMs = 150000;
 
     explicit Deadline(std::string what, int ms = kDefaultMs)
         : m_what(std::move(what))

@@ -6,6 +6,7 @@
 #include "modelfixture.h"
 #include "simrecord.h"
 
+#include <QBackingStore>
 #include <QImage>
 #include <QScreen>
 #include <QWidget>
@@ -120,8 +121,17 @@ inline bool restoreRecord(const QByteArray &saved)
 }
 
 // What the window system shows of a top-level widget: the last painted content, not a fresh
-// render (QWidget::grab would paint anew).
-inline QImage onScreen(QWidget *w) { return w->windowHandle()->screen()->grabWindow(w->winId()).toImage(); }
+// render (QWidget::grab would paint anew), in device pixels.
+inline QImage onScreen(QWidget *w)
+{
+    // Above a device pixel ratio of 1 the offscreen screen's grab cuts the window's size in
+    // widget pixels out of its device pixels; the window's own picture is whole.
+    if (w->devicePixelRatioF() != 1.0 && w->backingStore()) {
+        if (const auto *picture = dynamic_cast<const QImage *>(w->backingStore()->paintDevice()))
+            return picture->copy();
+    }
+    return w->windowHandle()->screen()->grabWindow(w->winId()).toImage();
+}
 
 // A pixel of colour c, or of c partly covered over black (an antialiased one-pixel line).
 inline bool tinted(QRgb px, const QColor &c)

@@ -116,13 +116,16 @@ inline bool startDevice(QObject *parent, int outputs = 16)
     QSignalSpy loaded(dev, &DSPDevice::dspParamLoaded);
     // The model joins after the device, as at start-up, and schedules the follow-up reads.
     DataManager::createInstance(parent);
-    if (!loaded.wait(10000) && loaded.isEmpty())
+    // Bounds that only a hang reaches: a busy machine can take the 414-chunk load of a sanitized
+    // build past ten seconds.
+    constexpr int kStartBoundMs = 60000;
+    if (!loaded.wait(kStartBoundMs) && loaded.isEmpty())
         return false;
     QElapsedTimer t;
     t.start();
-    while (sim::Control::received(sim::code::GetModel).empty() && t.elapsed() < 10000)
+    while (sim::Control::received(sim::code::GetModel).empty() && t.elapsed() < kStartBoundMs)
         QTest::qWait(5);
-    while (!idle() && t.elapsed() < 10000)
+    while (!idle() && t.elapsed() < kStartBoundMs)
         QTest::qWait(5);
     return idle() && !sim::Control::received(sim::code::GetModel).empty();
 }
@@ -135,7 +138,7 @@ inline DataManager *freshModel(QObject *parent)
 }
 
 // Waits until every queued command has been answered; then the transcript holds them all.
-inline bool settle(int timeoutMs = 10000)
+inline bool settle(int timeoutMs = 60000)
 {
     QElapsedTimer t;
     t.start();

@@ -68,4 +68,16 @@ int finish(int result)
     return result;
 }
 
+ShortRequestTimeouts::ShortRequestTimeouts(bool shorten)
+    : m_saved(TimeScale::requestTimeoutFloor())
+{
+    if (shorten)
+        TimeScale::setRequestTimeoutFloor(TimeScale::kMinRequestTimeoutMs);
+}
+
+ShortRequestTimeouts::~ShortRequestTimeouts()
+{
+    TimeScale::setRequestTimeoutFloor(m_saved);
+}
+
 } // namespace TestEnv

@@ -4,8 +4,25 @@
 // settings and the single-instance socket, and lowers the time scale. The folder goes when the
 // process ends, unless finish() was told the process failed or the process died: then it stays
 // and the output says where.
+// Request time-outs stay the protocol's under the lowered scale, so a reply that a busy machine
+// delays is still waited for; only a case that makes replies go missing shortens them.
 namespace TestEnv {
 void init(double timeScale = 0.01);
 // The process's exit code, passed through as main returns it.
 int finish(int result);
+
+// For its lifetime (when `shorten`), request time-outs fall with the time scale down to the
+// lowest floor: for the cases that drop, ignore or never answer a request, so waiting out the
+// protocol's time-outs does not make them slow.
+class ShortRequestTimeouts
+{
+public:
+    explicit ShortRequestTimeouts(bool shorten = true);
+    ~ShortRequestTimeouts();
+    ShortRequestTimeouts(const ShortRequestTimeouts &) = delete;
+    ShortRequestTimeouts &operator=(const ShortRequestTimeouts &) = delete;
+
+private:
+    int m_saved;
+};
 }

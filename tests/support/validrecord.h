@@ -16,7 +16,7 @@ namespace validrec {
 // What a field holds, as the record table gives it.
 enum class Field {
     Volume, Delay, Phase, Flag, MixGain, SpeakerType, SpeakerParam,
-    EqOn, Slope, Freq, EqGain, CrossoverGain, Q, EqMode, HighPassMode, LowPassMode
+    EqOn, Slope, Freq, EqGain, CrossoverGain, Q, CrossoverQ, EqMode, HighPassMode, LowPassMode
 };
 
 struct FieldWord
@@ -48,7 +48,7 @@ inline QVector<FieldWord> fieldsOf(const sim::record::Layout &l)
         out.append({l.band(b, 0), crossover ? Field::Slope : Field::EqOn});
         out.append({l.band(b, 1), Field::Freq});
         out.append({l.band(b, 2), crossover ? Field::CrossoverGain : Field::EqGain});
-        out.append({l.band(b, 3), Field::Q});
+        out.append({l.band(b, 3), crossover ? Field::CrossoverQ : Field::Q});
         out.append({l.band(b, 4), b == 31 ? Field::HighPassMode : b == 32 ? Field::LowPassMode : Field::EqMode});
     }
     return out;
@@ -83,6 +83,12 @@ inline QByteArray make(sim::record::Family family, int seed)
             case Field::EqGain: v = 0.5f * float(s % 49 - 24); break;
             case Field::CrossoverGain: v = -3.0f; break;
             case Field::Q: v = (c + fields[k].word) % 2 ? 0.72107f : 0.75f + 0.125f * float(s % 66); break;
+            case Field::CrossoverQ: {
+                // The three family codes, the initial BUTTER and Qs that read as a family.
+                const float familyQ[] = {0.707107f, 0.72107f, 0.733107f, 0.70710677f, 0.7101f, 0.7399f};
+                v = familyQ[s % 6];
+                break;
+            }
             case Field::EqMode: v = float((s % 3) == 0 ? 0 : (s % 3) == 1 ? 8 : 9); break;
             case Field::HighPassMode: v = 3.0f; break;
             case Field::LowPassMode: v = 4.0f; break;

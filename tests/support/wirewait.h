@@ -5,6 +5,7 @@
 // (a later harmless request seen in the transcript, or the I/O queue empty and nothing more
 // coming), never after a fixed sleep.
 
+#include "datatransfer.h"
 #include "dspdevice.h"
 #include "simamp.h"
 
@@ -18,7 +19,9 @@
 
 namespace wirewait {
 
-constexpr int kWaitMs = 20000;
+// A bound only a hang reaches: two sanitized suites side by side on a loaded machine can take a
+// whole-record reload past 20 seconds.
+constexpr int kWaitMs = 60000;
 
 // Every command that changes what the amplifier holds, as the protocol lists them.
 constexpr quint32 kSettingWrites[] = {
@@ -62,8 +65,21 @@ inline bool ioIdle(bool busyCounts = false)
     return !DSPDevice::isDraining();
 }
 
-// The I/O queue empty and no packet for a while: the reads a reload or a mode switch starts,
-// and the follow-ups their replies schedule, are over. False when that never came.
+// No request of either family's engine waiting for its reply: a record or scene read under way
+// stays under way however long a busy machine keeps its next packet back.
+inline bool nothingPending()
+{
+    for (int family = 0; family < 2; ++family) {
+        const DSPDevice *dev = DSPDevice::device(family);
+        if (dev && dev->transfer() && dev->transfer()->pendingRequests() != 0)
+            return false;
+    }
+    return true;
+}
+
+// The I/O queue empty, no request waiting and no packet for a while: the reads a reload or a
+// mode switch starts, and the follow-ups their replies schedule, are over. False when that
+// never came.
 inline bool quiet(bool busyCounts = false, int timeoutMs = kWaitMs)
 {
     constexpr int kQuietPolls = 15;
@@ -74,7 +90,7 @@ inline bool quiet(bool busyCounts = false, int timeoutMs = kWaitMs)
     while (quietPolls < kQuietPolls && t.elapsed() < timeoutMs) {
         QTest::qWait(20);
         const size_t now = sim::Control::transcript().size();
-        quietPolls = now == seen && ioIdle(busyCounts) ? quietPolls + 1 : 0;
+        quietPolls = now == seen && ioIdle(busyCounts) && nothingPending() ? quietPolls + 1 : 0;
         seen = now;
     }
     return quietPolls >= kQuietPolls;
