@@ -5,6 +5,7 @@
 // recorder of the texts the shared message box shows.
 
 #include "configmanger.h"
+#include "deviceconfig.h"
 #include "devmanager.h"
 #include "dialog.h"
 #include "hidwatcher.h"
@@ -149,7 +150,12 @@ std::unique_ptr<Dev> openUnloadedDevice(int family)
     std::unique_ptr<Dev> dev(new Dev);
     DSPDevice::registerDevice(family, dev.get());
     QSignalSpy info(dev.get(), &DSPDevice::devInfoLoaded);
+    QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded);
     if (!dev->isOpen() || !waitUntil([&] { return info.count() == 1; }))
+        return nullptr;
+    // The diagnostic mode loads an arriving amplifier whatever its type: that load goes first.
+    const DeviceConfig *config = DeviceConfig::instance();
+    if (config && config->isDiagnosticMode() && !waitUntil([&] { return loaded.count() == 1 && !DSPDevice::isDraining(); }))
         return nullptr;
     // Nothing reaches an amplifier whose record was never loaded: hand it over as a completed
     // load would, so the device takes writes.

@@ -335,6 +335,9 @@ private slots:
         QCOMPARE(rec.log, emitted);
         if (emitted.contains(QStringLiteral("dspParamLoaded"))) // its follow-up reads
             QTRY_VERIFY_WITH_TIMEOUT(!sim::Control::received(sim::code::GetModel).empty(), 10000);
+        // A recall leaves the record to the reload that follows it.
+        if (!device()->isRecordChecked())
+            QVERIFY(reloadRecord());
     }
 };
 

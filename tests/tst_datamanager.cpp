@@ -538,6 +538,8 @@ private slots:
         QCOMPARE(rec.log, (QStringList{"micSpectrumChanged", "freqSweepChanged", "speakerStateChanged", "mixChnLoad",
                                        "connectStateChanged", "processChanged(42)", "inputVolChanged(1,2,3)",
                                        "dataError"}));
+        // A connect change means a new amplifier to the device: its record is read again.
+        QVERIFY(reloadRecord());
     }
 
     // Start-up's last step, from the stored flags.

@@ -599,6 +599,9 @@ private slots:
         DSPDevice::registerDevice(1, runner);
         QSignalSpy info(runner, &DSPDevice::devInfoLoaded);
         QVERIFY(waitUntil([&] { return info.count() == 1; }));
+        // The amplifier's record as a load would hand it over: only then does an edit go.
+        const sim::Bytes rec = sim::Control::record();
+        runner->onDataRecieved(CmdCode_DSP_GetAllParam, UCharBuffer(rec.begin(), rec.end()));
         sim::Control::clearTranscript();
 
         // The amplifier stays on the bus after the finish: nothing of this case reaches the next.

@@ -526,7 +526,8 @@ private slots:
         } else {
             // The read would follow 100 ms after the tail and go out before the marker.
             QVERIFY(wirewait::timerPassed(TimeScale::scaled(kSceneReadDelayMs)));
-            QVERIFY(wirewait::markerAnswered(dev.get()));
+            // Nothing was loaded, so only a marker that writes nothing may go.
+            QVERIFY(wirewait::queueMarkerAnswered(dev.get()));
             QCOMPARE(loaded.count(), 0);
             QCOMPARE(wire::countOf(CmdCode_DSP_SelectSceneRead), 0);
         }

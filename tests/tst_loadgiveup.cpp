@@ -174,7 +174,9 @@ private slots:
         QVERIFY(!dev->isRecordLoaded());
         dev->setChnDelay(0, 2.5);
         QVERIFY(dev->isParamModified());
-        QTRY_VERIFY_WITH_TIMEOUT(!sim::Control::received(CmdCode_PARAM_SetChnParam).empty(), kWaitMs);
+        // Refused on its way: the channel block it carries was never the amplifier's.
+        QVERIFY(wirewait::queueMarkerAnswered(dev.get()));
+        QVERIFY(sim::Control::received(CmdCode_PARAM_SetChnParam).empty());
         QVERIFY(fam::waitUntil([&] { return settled(dev.get()); }));
         sim::Control::clearTranscript();
 

@@ -112,6 +112,8 @@ public:
         : TestFamily(1)
     {
         m_devInfoTimer->stop();
+        // The amplifier counts as read: these cases drive a measurement, not a load.
+        m_devInfoLoaded = true;
     }
     using DSPDevice::m_measuring;
     using DSPDevice::m_sweepChannel;

@@ -183,6 +183,20 @@ inline bool reloadDevice(int outputs)
     return settle() && DevManager::instance()->outputCount() == outputs;
 }
 
+// Reads the record again, as the program does after every scene recall (until then the device
+// takes no edits), and waits for the load and its follow-up reads.
+inline bool reloadRecord(int timeoutMs = 60000)
+{
+    DSPDevice *dev = DSPDevice::device(1);
+    if (!dev || !settle())
+        return false;
+    QSignalSpy loaded(dev, &DSPDevice::dspParamLoaded);
+    dev->loadDspConfigs();
+    if (!loaded.wait(timeoutMs) && loaded.isEmpty())
+        return false;
+    return settle() && dev->isRecordChecked();
+}
+
 // Picks item `index` of a list as a user does, through its open popup and the Return key, so
 // the box reports the choice (activated) also when the item was shown already.
 inline void chooseItem(QComboBox *box, int index)
