@@ -24,11 +24,9 @@
 
 namespace {
 
+using loadedwindow::channelPage;
+using loadedwindow::describe;
 
-AllChnParaSetPanel *channelPage()
-{
-    return qobject_cast<AllChnParaSetPanel *>(MainPanel::instance()->scrollArea()->widget());
-}
 
 // A control by a short path:
 //   "r<row>.<line>.<column>"  the control in that cell of a channel row's grid (volume and delay:
@@ -48,13 +46,7 @@ QWidget *control(const QString &path)
     const QStringList parts = path.mid(1).split(QLatin1Char('.'));
     if (!path.startsWith(QLatin1Char('r')) || parts.size() != 3)
         return nullptr;
-    const QList<ChnParaSetPanel *> rows = channelPage()->rows();
-    const int row = parts.at(0).toInt();
-    if (row < 0 || row >= rows.size())
-        return nullptr;
-    auto *grid = qobject_cast<QGridLayout *>(rows.at(row)->layout());
-    QLayoutItem *item = grid ? grid->itemAtPosition(parts.at(1).toInt(), parts.at(2).toInt()) : nullptr;
-    QWidget *w = item ? item->widget() : nullptr;
+    QWidget *w = loadedwindow::rowCell(parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt());
     if (!w)
         return nullptr;
     if (auto *spin = w->findChild<DoubleSpinBox *>())
@@ -62,21 +54,6 @@ QWidget *control(const QString &path)
     if (auto *mute = w->findChild<QToolButton *>())
         return mute;
     return w;
-}
-
-QString describe(QWidget *w)
-{
-    if (!w)
-        return QStringLiteral("nothing");
-    QString text = QString::fromLatin1(w->metaObject()->className());
-    for (QWidget *p = w; p; p = p->parentWidget()) {
-        if (!p->objectName().isEmpty()) {
-            text += QLatin1Char(' ') + p->objectName();
-            break;
-        }
-    }
-    const QPoint at = w->mapTo(w->window(), QPoint());
-    return text + QStringLiteral(" at %1,%2").arg(at.x()).arg(at.y());
 }
 
 } // namespace

@@ -83,13 +83,7 @@ class TstScrollBars : public QObject
     Q_OBJECT
     MainWindow *win = nullptr;
 
-    void setRatio(double ratio)
-    {
-        const QSize size(int(1244 * ratio), int(860 * ratio));
-        win->resize(size);
-        QTRY_COMPARE(win->size(), size);
-        QTRY_COMPARE(SysManager::fontRatio, ratio);
-    }
+    void setRatio(double ratio) { QVERIFY(loadedwindow::setRatio(win, ratio)); }
 
     RouterPanel *openRouter()
     {

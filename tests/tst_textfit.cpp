@@ -135,14 +135,7 @@ class TstTextFit : public QObject
     Q_OBJECT
     MainWindow *win = nullptr;
 
-    void setRatio(double ratio)
-    {
-        const QSize size(int(1244 * ratio), int(860 * ratio));
-        win->resize(size);
-        QTRY_COMPARE(win->size(), size);
-        QTRY_COMPARE(SysManager::fontRatio, ratio);
-        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    }
+    void setRatio(double ratio) { QVERIFY(loadedwindow::setRatio(win, ratio)); }
 
     // The change reaches the windows as posted events, and the menus it replaces go later still.
     static void setLanguage(int language)

@@ -31,10 +31,8 @@
 
 namespace {
 
-AllChnParaSetPanel *channelPage()
-{
-    return qobject_cast<AllChnParaSetPanel *>(MainPanel::instance()->scrollArea()->widget());
-}
+using loadedwindow::channelPage;
+using loadedwindow::describe;
 
 // A control by a short path:
 //   "r<row>.<line>.<column>"  the control in that cell of a channel row's grid (volume and delay:
@@ -64,13 +62,7 @@ QWidget *control(const QString &path)
         parts.removeLast();
     if (!path.startsWith(QLatin1Char('r')) || parts.size() != 3)
         return nullptr;
-    const QList<ChnParaSetPanel *> rows = channelPage()->rows();
-    const int row = parts.at(0).toInt();
-    if (row < 0 || row >= rows.size())
-        return nullptr;
-    auto *grid = qobject_cast<QGridLayout *>(rows.at(row)->layout());
-    QLayoutItem *item = grid ? grid->itemAtPosition(parts.at(1).toInt(), parts.at(2).toInt()) : nullptr;
-    QWidget *w = item ? item->widget() : nullptr;
+    QWidget *w = loadedwindow::rowCell(parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt());
     if (!w)
         return nullptr;
     if (slider)
@@ -80,21 +72,6 @@ QWidget *control(const QString &path)
     if (auto *mute = w->findChild<QToolButton *>())
         return mute;
     return w;
-}
-
-QString describe(QWidget *w)
-{
-    if (!w)
-        return QStringLiteral("nothing");
-    QString text = QString::fromLatin1(w->metaObject()->className());
-    for (QWidget *p = w; p; p = p->parentWidget()) {
-        if (!p->objectName().isEmpty()) {
-            text += QLatin1Char(' ') + p->objectName();
-            break;
-        }
-    }
-    const QPoint at = w->mapTo(w->window(), QPoint());
-    return text + QStringLiteral(" at %1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(w->width()).arg(w->height());
 }
 
 // Relative luminance and contrast ratio of two colours, as the accessibility guidelines define
@@ -202,14 +179,7 @@ class TstVisibleCues : public QObject
     Q_OBJECT
     MainWindow *win = nullptr;
 
-    void setRatio(double ratio)
-    {
-        const QSize size(int(1244 * ratio), int(860 * ratio));
-        win->resize(size);
-        QTRY_COMPARE(win->size(), size);
-        QTRY_COMPARE(SysManager::fontRatio, ratio);
-        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    }
+    void setRatio(double ratio) { QVERIFY(loadedwindow::setRatio(win, ratio)); }
 
     QImage grabWindow()
     {
