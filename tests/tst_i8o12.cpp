@@ -479,24 +479,28 @@ private slots:
         QTest::addColumn<int>("recordVersion");
         QTest::addColumn<quint32>("model");
         QTest::addColumn<bool>("sceneRead");
-        QTest::newRow("record form") << 0x0100 << 0x6800a201u << true;
-        QTest::newRow("packed form") << 0x0101 << 0x4600a201u << true;
-        QTest::newRow("model id 0 in the tail") << 0x0100 << 0u << false;
+        QTest::addColumn<int>("defaultScene");
+        QTest::newRow("record form") << 0x0100 << 0x6800a201u << true << 6;
+        QTest::newRow("packed form") << 0x0101 << 0x4600a201u << true << 6;
+        QTest::newRow("model id 0 in the tail") << 0x0100 << 0u << false << 6;
+        QTest::newRow("no default scene") << 0x0100 << 0x6800a201u << false << -1;
     }
     void twoStageLoad()
     {
         QFETCH(int, recordVersion);
         QFETCH(quint32, model);
         QFETCH(bool, sceneRead);
+        QFETCH(int, defaultScene);
         present(0x0102, quint16(recordVersion));
         const QByteArray scene = sceneRecord(11);
         sim::Control::setScene(6, toSim(scene));
-        sim::Control::setDefaultScene(6);
+        sim::Control::setDefaultScene(defaultScene);
         sim::Bytes rec = sim::Control::record();
         qToLittleEndian<quint32>(model, rec.data() + 11908 + 88);
         sim::Control::setRecord(rec);
         const QByteArray tail = toQt(rec).mid(kRecordBytes);
 
+        MessageRecorder messages;
         dev = makeDevice();
         QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded);
         QSignalSpy info(dev.get(), &DSPDevice::devInfoLoaded);
@@ -544,6 +548,12 @@ private slots:
         if (!sceneRead) {
             QCOMPARE(commandSequence(), (QVector<quint32>{CmdCode_AMP_GetDevInfo, CmdCode_DSP_GetGlobalParam}));
             QCOMPARE(dev->dspParamData(), QByteArray(recordOf(dev->defaultRecordData())));
+            // No record of this amplifier's: the load failed, and an edit reaches nothing.
+            QVERIFY(messages.distinct().contains(QStringLiteral("Loading failed !")));
+            QVERIFY(!dev->isRecordChecked());
+            dev->setChnDelay(0, 3.0);
+            QVERIFY(wirewait::queueMarkerAnswered(dev.get()));
+            QCOMPARE(wire::countOf(CmdCode_PARAM_SetChnParam), 0);
             return;
         }
         QVector<quint32> expected{CmdCode_AMP_GetDevInfo, CmdCode_DSP_GetGlobalParam};
