@@ -3,6 +3,7 @@
 // socket, the settings file, the window's keys and clicks). The unit tests hold the rest.
 
 #include "appdriver.h"
+#include "e2ewaits.h"
 
 #include <QtEndian>
 #include <QtTest>
@@ -12,7 +13,7 @@
 namespace {
 
 constexpr quint32 kGetDevInfo = 0x60000300;
-constexpr quint32 kGetModel = 0x60000301;
+using e2e::kGetModel;
 constexpr quint32 kGetAllParam = 0x17120053;
 constexpr quint32 kGetGlobalParam = 0x1712005F;
 constexpr quint32 kSaveScene = 0x17120059;
@@ -121,68 +122,19 @@ QImage menuRow(const QImage &shot)
     return shot.copy(0, 32, shot.width(), 60);
 }
 
-int differingPixels(const QImage &a, const QImage &b);
-
-// The menu row once painted: two grabs in a row alike, and more than a background in them.
-QImage settledMenuRow(const AppDriver &app, int timeoutMs = 30000)
+// The menu row once painted and settled.
+QImage settledMenuRow(const AppDriver &app)
 {
-    QElapsedTimer t;
-    t.start();
-    QImage last;
-    while (t.elapsed() < timeoutMs) {
-        const QImage now = menuRow(app.grab());
-        QSet<QRgb> colours;
-        for (int x = 0; x < now.width() && colours.size() < 3; x += 7)
-            colours.insert(now.pixel(x, now.height() / 2));
-        if (colours.size() >= 3 && !last.isNull() && differingPixels(last, now) == 0)
-            return now;
-        last = now;
-        QThread::msleep(100);
-    }
-    return QImage();
-}
-
-int differingPixels(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return a.width() * a.height();
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                ++n;
-    return n;
-}
-
-// The whole window once painted: a window is mapped before its first paint, and on a loaded
-// machine a grab can come in between and find it black.
-QImage settledWindow(const AppDriver &app, int timeoutMs = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    QImage last;
-    while (t.elapsed() < timeoutMs) {
-        const QImage now = app.grab();
-        QSet<QRgb> colours;
-        for (int y = 0; !now.isNull() && y < now.height() && colours.size() < 3; y += 37)
-            colours.insert(now.pixel(now.width() / 2, y));
-        if (colours.size() >= 3 && !last.isNull() && differingPixels(last, now) == 0)
-            return now;
-        last = now;
-        QThread::msleep(100);
-    }
-    return last;
+    const QImage shot = e2e::settledGrab(app, 32 + 60);
+    return shot.isNull() ? QImage() : menuRow(shot);
 }
 
 // Design-size point of the title bar's close button: 23 x 23 at the right, 20 from the edge.
 constexpr int kCloseX = 1244 - 20 - 12;
 constexpr int kCloseY = 16;
 
-// The model request is the last step of a load: its reply means the record is in.
-bool waitLoaded(const AppDriver &app, int from = 0)
-{
-    return app.waitLine(AppDriver::amp(kGetModel), 1, from) >= 0;
-}
+using e2e::differingPixels;
+using e2e::waitLoaded;
 
 } // namespace
 
@@ -243,7 +195,7 @@ void TestE2e::startAndLoad()
             QCOMPARE(app.countLines(AppDriver::host(kGetAllParam)), 0);
     }
 
-    const QImage shot = settledWindow(app);
+    const QImage shot = e2e::settledGrab(app);
     QVERIFY(!shot.isNull());
     QCOMPARE(shot.size(), QSize(1244, 860));
     // The window's own background, between the panels, right of the channel page.
