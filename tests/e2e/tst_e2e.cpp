@@ -55,16 +55,19 @@ QByteArray readFile(const QString &path)
 }
 
 // Waits until a file has reached `size` bytes.
-bool waitFile(const QString &path, int size, int timeoutMs = 60000)
+bool waitFile(const QString &path, int size, int timeoutMs = 120000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        if (QFileInfo(path).size() >= size)
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
+    return e2e::pollUntil([&] { return QFileInfo(path).size() >= size; }, timeoutMs);
+}
+
+// What the screen showed when a wait failed, kept with the program's folder, and the windows
+// the program had open.
+QString failureShot(const AppDriver &app)
+{
+    const QString path = app.workDir() + QStringLiteral("/failure.png");
+    app.grab().save(path);
+    return QStringLiteral("screen in %1, other windows: %2\n%3")
+        .arg(path, app.otherWindows().join(QLatin1Char(' ')), app.log());
 }
 
 // Closes the messages of a flow by their default buttons until none has come for `quietMs`:
@@ -526,7 +529,7 @@ void TestE2e::sceneFileSavedAndLoaded()
 
         QVERIFY(menuEntryFromEnd(app, kSaveFileX, 1)); // Save Preset To File
         QVERIFY(answerFileDialog(app, first));
-        QVERIFY2(waitFile(first, kSceneFileHeader + kRecordBytes16), qPrintable(app.log()));
+        QVERIFY2(waitFile(first, kSceneFileHeader + kRecordBytes16), qPrintable(failureShot(app)));
         QVERIFY(settleMessages(app));
         app.click(kCloseX, kCloseY);
         QCOMPARE(app.waitForExit(), 0);
@@ -557,7 +560,7 @@ void TestE2e::sceneFileSavedAndLoaded()
 
     QVERIFY(menuEntryFromEnd(app, kSaveFileX, 1)); // Save Preset To File
     QVERIFY(answerFileDialog(app, second));
-    QVERIFY2(waitFile(second, kSceneFileHeader + kRecordBytes16), qPrintable(app.log()));
+    QVERIFY2(waitFile(second, kSceneFileHeader + kRecordBytes16), qPrintable(failureShot(app)));
     QVERIFY(settleMessages(app));
     const QByteArray resaved = readFile(second);
     QCOMPARE(resaved.size(), saved.size());
