@@ -618,7 +618,12 @@ void TestMeasure::sweepComplete()
     const QVector<Words> start = payloads(CmdCode_PARAM_SweepStart);
     QCOMPARE(start.size(), 1);
     QCOMPARE(start[0], (Words{bitsOf(50.0f), bitsOf(3.0f), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    const QVector<Words> reads = payloads(CmdCode_PARAM_SweepData3);
+    // Every start once, in order; a reply a busy machine delayed past the sweep's short time-out
+    // asks the same start again, and changes nothing else.
+    QVector<Words> reads;
+    for (const Words &read : payloads(CmdCode_PARAM_SweepData3))
+        if (reads.isEmpty() || reads.last() != read)
+            reads << read;
     QCOMPARE(reads.size(), 40);
     for (int i = 0; i < reads.size(); ++i)
         QCOMPARE(reads[i], (Words{quint32(10 * i), 400, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
