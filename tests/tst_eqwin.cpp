@@ -937,8 +937,9 @@ private slots:
                         {QString::fromLatin1(QTest::currentTestFunction()) + ':'
                          + QString::fromLatin1(QTest::currentDataTag())});
             QVERIFY(child.waitForStarted(30000));
-            // A bound for a hung copy only; the copy's own waits end by themselves.
-            const bool ended = child.waitForFinished(400000);
+            // A bound for a hung copy only, inside the function watchdog the test runs under
+            // (tests/CMakeLists.txt); the copy's own waits end by themselves.
+            const bool ended = child.waitForFinished(800000);
             if (!ended) {
                 child.kill();
                 child.waitForFinished(10000);

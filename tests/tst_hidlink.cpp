@@ -70,10 +70,16 @@ struct IoThread {
         QCoreApplication::postEvent(writer, new HidChangeEvent(weak));
         QCoreApplication::postEvent(reader, new HidChangeEvent(weak));
     }
-    // Holds the I/O thread until release(), so events can be queued behind it.
+    // Holds the I/O thread until release(), so events can be queued behind it. Returns once the
+    // thread is held: until then it may still be inside a read that holds the device.
     void block(QSemaphore &gate)
     {
-        QMetaObject::invokeMethod(writer, [&gate] { gate.acquire(); }, Qt::QueuedConnection);
+        QSemaphore held;
+        QMetaObject::invokeMethod(writer, [&gate, &held] {
+            held.release();
+            gate.acquire();
+        }, Qt::QueuedConnection);
+        held.acquire();
     }
 };
 

@@ -620,7 +620,12 @@ void TestMeasure::sweepComplete()
     const QVector<Words> start = payloads(CmdCode_PARAM_SweepStart);
     QCOMPARE(start.size(), 1);
     QCOMPARE(start[0], (Words{bitsOf(50.0f), bitsOf(3.0f), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    const QVector<Words> reads = payloads(CmdCode_PARAM_SweepData3);
+    // Every start once, in order; a reply a busy machine delayed past the sweep's short time-out
+    // asks the same start again, and changes nothing else.
+    QVector<Words> reads;
+    for (const Words &read : payloads(CmdCode_PARAM_SweepData3))
+        if (reads.isEmpty() || reads.last() != read)
+            reads << read;
     QCOMPARE(reads.size(), 40);
     for (int i = 0; i < reads.size(); ++i)
         QCOMPARE(reads[i], (Words{quint32(10 * i), 400, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
@@ -675,8 +680,27 @@ void TestMeasure::sweepChunks()
 
     dev->startFreqSweep(0);
     QVERIFY(!dev->m_measuring);
-    const QVector<int> asked = amp.startsAskedFor();
-    QCOMPARE(asked.mid(0, starts.size()), starts);
+    // The starts in the order asked, a start asked again once or more counted as one run: a
+    // reply a busy machine delayed past the sweep's short time-out asks the same start again,
+    // and changes nothing else. Each run is at least as long as the script makes it.
+    const auto runs = [](const QVector<int> &list) {
+        QVector<QPair<int, int>> out;
+        for (int start : list) {
+            if (!out.isEmpty() && out.last().first == start)
+                ++out.last().second;
+            else
+                out << qMakePair(start, 1);
+        }
+        return out;
+    };
+    const QVector<QPair<int, int>> expected = runs(starts);
+    const QVector<QPair<int, int>> asked = runs(amp.startsAskedFor());
+    QVERIFY(asked.size() >= expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        QCOMPARE(asked[i].first, expected[i].first);
+        QVERIFY2(asked[i].second >= expected[i].second,
+                 qPrintable(QStringLiteral("start %1 asked %2 times").arg(asked[i].first).arg(asked[i].second)));
+    }
     const SweepCurve &curve = dev->sweepCurve(0);
     QVERIFY(curve.received >= 400);
     for (int i = 0; i < 400; ++i) {

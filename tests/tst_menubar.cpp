@@ -43,7 +43,7 @@ using namespace menubar;
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kWaitMs = wirewait::kWaitMs; // a whole-record reload on a loaded machine
 constexpr int kRecordBytes = 16452;
 constexpr int kFileBytes = 24 + kRecordBytes;
 

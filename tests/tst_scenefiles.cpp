@@ -992,7 +992,9 @@ private slots:
         QFETCH(QString, lastText);
         QVERIFY(openDevice(pid, 0, 0x01));
         const QString path = writeFile("in" + suffixOf(pid), sceneFile(recordBytesOf(pid), 0, importRecord(pid, 90)));
-        const TestEnv::ShortRequestTimeouts shortTimeouts(fault == int(sim::FaultKind::IgnoreRequest)); // replies go missing
+        // Replies go missing: the reload's time-out falls to one second, which leaves the scene
+        // writes before it their own, so a reply a busy machine delayed is not taken for lost.
+        const TestEnv::ShortRequestTimeouts shortTimeouts(fault == int(sim::FaultKind::IgnoreRequest), 1000);
         sim::Control::addFault({sim::FaultKind(fault), cmd, 1, fault == int(sim::FaultKind::IgnoreRequest) ? -1 : 1});
         MessageRecorder messages;
         {

@@ -131,7 +131,9 @@ private slots:
                             kRecordBytes),
                  dev->dspParamData());
 
-        const TestEnv::ShortRequestTimeouts shortTimeouts; // replies go missing
+        // The protocol's own request time-outs, although replies go missing: a drop is one
+        // time-out of the three a command may have, and a reply that a busy machine delayed past
+        // a shortened one would be another, so a shortened run could give up on its own.
         std::mt19937 faultRng(kSeed + 1);
         sim::Control::clearTranscript();
         QVector<QPair<int, bool>> planned; // host packet, dropped (else corrupted)

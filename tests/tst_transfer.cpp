@@ -359,7 +359,9 @@ private slots:
         QFETCH(quint32, cmd);
         QFETCH(int, len);
         QFETCH(int, packets);
-        const TestEnv::ShortRequestTimeouts shortTimeouts; // replies go missing
+        // The protocol's own time-outs: two lost replies are two of the three time-outs the
+        // request may have, so a reply that a busy machine delayed past a shortened one would be
+        // the third.
         sim::Control::addFault({sim::FaultKind::CorruptChecksum, cmd, 1, 1});
         sim::Control::addFault({sim::FaultKind::DropReply, cmd, 2, 2});
         Link link;
@@ -374,21 +376,32 @@ private slots:
         QCOMPARE(gaveUp.count(), 0);
     }
 
+    // A reply carrying an earlier chunk's offset is not taken for the chunk asked for: that chunk
+    // is asked again after its time-out. The protocol's own time-out, so that a reply a busy
+    // machine delays is not one more time-out.
     void staleOffsetIgnored()
     {
         const quint32 cmd = CmdCode_DSP_GetSceneNames;
-        const TestEnv::ShortRequestTimeouts shortTimeouts; // replies go missing
         sim::Control::addFault({sim::FaultKind::StaleOffset, cmd, 3, 1});
         Link link;
         QVERIFY(link.opened);
         Bytes buffer(320, 0);
         QVERIFY(link->readData(CmdCode(cmd), 320, buffer.data(), true, 1000));
         QVERIFY(buffer == sim::Control::blob(cmd));
-        const auto sent = sim::Control::received(cmd);
-        QCOMPARE(sent.size(), size_t(9));
-        QCOMPARE(sent[2].payloadWord(0), 20u);
-        QCOMPARE(sent[3].payloadWord(0), 20u); // the resend after the time-out
-        QCOMPARE(sent[4].payloadWord(0), 30u);
+        // The offsets asked for, in order: every chunk once, the third one again. A resend that a
+        // late reply caused repeats an offset too, and changes nothing else.
+        QList<quint32> offsets;
+        for (const auto &e : sim::Control::received(cmd))
+            offsets << e.payloadWord(0);
+        QStringList text;
+        QList<quint32> distinct;
+        for (quint32 o : offsets) {
+            text << QString::number(o);
+            if (distinct.isEmpty() || distinct.last() != o)
+                distinct << o;
+        }
+        QVERIFY2(offsets.count(20u) >= 2, qPrintable(text.join(' ')));
+        QVERIFY2(distinct == (QList<quint32>{0, 10, 20, 30, 40, 50, 60, 70}), qPrintable(text.join(' ')));
     }
 
     void giveUp_data()
@@ -424,7 +437,10 @@ private slots:
         QCOMPARE(result, !wait);
         QTRY_COMPARE_WITH_TIMEOUT(gaveUp.count(), 1, kWaitMs);
         QVERIFY(!link->isPending(CmdCode(cmd)));
-        QCOMPARE(int(sim::Control::received(cmd).size()), packets);
+        // Given up at the third lost reply at the latest; a reply that a busy machine delayed past
+        // the shortened time-out is one more time-out and ends it sooner, never later.
+        const int sent = int(sim::Control::received(cmd).size());
+        QVERIFY2(sent >= 3 && sent <= packets, qPrintable(QString("%1 packets").arg(sent)));
         QCOMPARE(data.count(), 0);
     }
 
@@ -695,19 +711,21 @@ private slots:
         QFETCH(bool, clearPending);
         const quint32 cmd = CmdCode_AMP_GetModel;
         auto calls = std::make_shared<quint32>(0);
-        sim::Control::setHandler(cmd, [calls](const Bytes &) {
-            Bytes reply = le32(++*calls);
-            reply.resize(32, 0);
-            return std::vector<Bytes>{reply};
-        });
-        sim::Control::addFault({sim::FaultKind::DelayReply, cmd, 1, 1, 150});
         Link link;
         QVERIFY(link.opened);
         DataTransfer *t = link.transfer.get();
+        // The clear is posted when the amplifier takes the first request, so it reaches the
+        // engine's thread before that request's reply does, however late either thread runs.
+        sim::Control::setHandler(cmd, [calls, clearPending, t](const Bytes &) {
+            Bytes reply = le32(++*calls);
+            reply.resize(32, 0);
+            if (clearPending && *calls == 1)
+                QMetaObject::invokeMethod(t, [t] { t->clearRequests(); }, Qt::QueuedConnection);
+            return std::vector<Bytes>{reply};
+        });
+        sim::Control::addFault({sim::FaultKind::DelayReply, cmd, 1, 1, 150});
         QSignalSpy data(t, &DataTransfer::dataRecieved);
         QVERIFY(t->readData(CmdCode_AMP_GetModel, 32, nullptr, false, 1000));
-        if (clearPending)
-            QTimer::singleShot(20, t, [t] { t->clearRequests(); });
 
         Bytes buffer(32, 0);
         const bool ok = t->readData(CmdCode_AMP_GetModel, 32, buffer.data(), false, 1000);

@@ -3,6 +3,7 @@
 // socket, the settings file, the window's keys and clicks). The unit tests hold the rest.
 
 #include "appdriver.h"
+#include "e2ewaits.h"
 
 #include <QtEndian>
 #include <QtTest>
@@ -12,7 +13,7 @@
 namespace {
 
 constexpr quint32 kGetDevInfo = 0x60000300;
-constexpr quint32 kGetModel = 0x60000301;
+using e2e::kGetModel;
 constexpr quint32 kGetAllParam = 0x17120053;
 constexpr quint32 kGetGlobalParam = 0x1712005F;
 constexpr quint32 kSaveScene = 0x17120059;
@@ -54,16 +55,19 @@ QByteArray readFile(const QString &path)
 }
 
 // Waits until a file has reached `size` bytes.
-bool waitFile(const QString &path, int size, int timeoutMs = 60000)
+bool waitFile(const QString &path, int size, int timeoutMs = 120000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        if (QFileInfo(path).size() >= size)
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
+    return e2e::pollUntil([&] { return QFileInfo(path).size() >= size; }, timeoutMs);
+}
+
+// What the screen showed when a wait failed, kept with the program's folder, and the windows
+// the program had open.
+QString failureShot(const AppDriver &app)
+{
+    const QString path = app.workDir() + QStringLiteral("/failure.png");
+    app.grab().save(path);
+    return QStringLiteral("screen in %1, other windows: %2\n%3")
+        .arg(path, app.otherWindows().join(QLatin1Char(' ')), app.log());
 }
 
 // Closes the messages of a flow by their default buttons until none has come for `quietMs`:
@@ -121,68 +125,19 @@ QImage menuRow(const QImage &shot)
     return shot.copy(0, 32, shot.width(), 60);
 }
 
-int differingPixels(const QImage &a, const QImage &b);
-
-// The menu row once painted: two grabs in a row alike, and more than a background in them.
-QImage settledMenuRow(const AppDriver &app, int timeoutMs = 30000)
+// The menu row once painted and settled.
+QImage settledMenuRow(const AppDriver &app)
 {
-    QElapsedTimer t;
-    t.start();
-    QImage last;
-    while (t.elapsed() < timeoutMs) {
-        const QImage now = menuRow(app.grab());
-        QSet<QRgb> colours;
-        for (int x = 0; x < now.width() && colours.size() < 3; x += 7)
-            colours.insert(now.pixel(x, now.height() / 2));
-        if (colours.size() >= 3 && !last.isNull() && differingPixels(last, now) == 0)
-            return now;
-        last = now;
-        QThread::msleep(100);
-    }
-    return QImage();
-}
-
-int differingPixels(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return a.width() * a.height();
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                ++n;
-    return n;
-}
-
-// The whole window once painted: a window is mapped before its first paint, and on a loaded
-// machine a grab can come in between and find it black.
-QImage settledWindow(const AppDriver &app, int timeoutMs = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    QImage last;
-    while (t.elapsed() < timeoutMs) {
-        const QImage now = app.grab();
-        QSet<QRgb> colours;
-        for (int y = 0; !now.isNull() && y < now.height() && colours.size() < 3; y += 37)
-            colours.insert(now.pixel(now.width() / 2, y));
-        if (colours.size() >= 3 && !last.isNull() && differingPixels(last, now) == 0)
-            return now;
-        last = now;
-        QThread::msleep(100);
-    }
-    return last;
+    const QImage shot = e2e::settledGrab(app, 32 + 60);
+    return shot.isNull() ? QImage() : menuRow(shot);
 }
 
 // Design-size point of the title bar's close button: 23 x 23 at the right, 20 from the edge.
 constexpr int kCloseX = 1244 - 20 - 12;
 constexpr int kCloseY = 16;
 
-// The model request is the last step of a load: its reply means the record is in.
-bool waitLoaded(const AppDriver &app, int from = 0)
-{
-    return app.waitLine(AppDriver::amp(kGetModel), 1, from) >= 0;
-}
+using e2e::differingPixels;
+using e2e::waitLoaded;
 
 } // namespace
 
@@ -243,7 +198,7 @@ void TestE2e::startAndLoad()
             QCOMPARE(app.countLines(AppDriver::host(kGetAllParam)), 0);
     }
 
-    const QImage shot = settledWindow(app);
+    const QImage shot = e2e::settledGrab(app);
     QVERIFY(!shot.isNull());
     QCOMPARE(shot.size(), QSize(1244, 860));
     // The window's own background, between the panels, right of the channel page.
@@ -574,7 +529,7 @@ void TestE2e::sceneFileSavedAndLoaded()
 
         QVERIFY(menuEntryFromEnd(app, kSaveFileX, 1)); // Save Preset To File
         QVERIFY(answerFileDialog(app, first));
-        QVERIFY2(waitFile(first, kSceneFileHeader + kRecordBytes16), qPrintable(app.log()));
+        QVERIFY2(waitFile(first, kSceneFileHeader + kRecordBytes16), qPrintable(failureShot(app)));
         QVERIFY(settleMessages(app));
         app.click(kCloseX, kCloseY);
         QCOMPARE(app.waitForExit(), 0);
@@ -605,7 +560,7 @@ void TestE2e::sceneFileSavedAndLoaded()
 
     QVERIFY(menuEntryFromEnd(app, kSaveFileX, 1)); // Save Preset To File
     QVERIFY(answerFileDialog(app, second));
-    QVERIFY2(waitFile(second, kSceneFileHeader + kRecordBytes16), qPrintable(app.log()));
+    QVERIFY2(waitFile(second, kSceneFileHeader + kRecordBytes16), qPrintable(failureShot(app)));
     QVERIFY(settleMessages(app));
     const QByteArray resaved = readFile(second);
     QCOMPARE(resaved.size(), saved.size());

@@ -4,6 +4,7 @@
 // channels it shows.
 
 #include "appdriver.h"
+#include "e2ewaits.h"
 #include "simrecord.h"
 
 #include <QtEndian>
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr quint32 kGetModel = 0x60000301;
 constexpr quint32 kSetEQ = 0x20000005;
 
 // Points of the window at its design size (1244 x 860), read from the window itself: the
@@ -148,25 +148,12 @@ bool dragBand17(const AppDriver &app, int fromY, const QList<int> &ys, const QSe
 bool startLoaded(AppDriver &app)
 {
     app.setEnv("SIMAMP_PID", "0x0103");
-    return app.start() && app.waitForWindow() && app.waitLine(AppDriver::amp(kGetModel)) >= 0
+    return app.start() && app.waitForWindow() && e2e::waitLoaded(app)
            && app.waitNoOtherWindow();
 }
 
-// A grab once the window has settled: two in a row alike.
-QImage settledGrab(const AppDriver &app)
-{
-    QImage last;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 30000) {
-        const QImage now = app.grab();
-        if (!now.isNull() && now == last)
-            return now;
-        last = now;
-        QThread::msleep(300);
-    }
-    return last;
-}
+// A grab once the window has settled: painted, and two in a row alike.
+using e2e::settledGrab;
 
 } // namespace
 

@@ -4,13 +4,13 @@
 // move, no click elsewhere) comes before it.
 
 #include "appdriver.h"
+#include "e2ewaits.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
 
 namespace {
 
-constexpr quint32 kGetModel = 0x60000301;
 constexpr quint32 kSetSource = 0x2000001A;
 
 // Design-size points (the window starts at the design size): the title bar's close button and
@@ -22,8 +22,6 @@ constexpr int kSource0X = 146;
 constexpr int kSource1X = 211;
 // Inside a source button, left of its text: the border image's own colour.
 constexpr int kSourceProbeDx = -25;
-// The title bar and the menu bar together.
-constexpr int kBarsHeight = 90;
 
 bool xdotool(const QStringList &args, QString *out = nullptr)
 {
@@ -35,55 +33,6 @@ QString focusedWindow()
     QString out;
     xdotool({QStringLiteral("getwindowfocus")}, &out);
     return out.trimmed();
-}
-
-template <typename F>
-bool pollUntil(F ready, int timeoutMs = 60000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!ready()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
-int differingPixels(const QImage &a, const QImage &b)
-{
-    if (a.isNull() || a.size() != b.size())
-        return -1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
-}
-
-// More than a background: a window is mapped before its first paint.
-bool painted(const QImage &shot)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; !shot.isNull() && y < shot.height() && colours.size() < 3; y += 37)
-        colours.insert(shot.pixel(shot.width() / 2, y));
-    return colours.size() >= 3;
-}
-
-// The window's picture once painted and two grabs in a row agree on the title and menu bars
-// (where the pressed buttons are; a text cursor blinks below): the program has handled what it
-// was sent (its first paint, an activation) and drawn the result.
-QImage settled(const AppDriver &app)
-{
-    QImage last;
-    QImage now;
-    pollUntil([&] {
-        last = now;
-        now = app.grab();
-        return painted(now) && differingPixels(last.copy(0, 0, last.width(), kBarsHeight),
-                                               now.copy(0, 0, now.width(), kBarsHeight)) == 0;
-    });
-    return now;
 }
 
 // The source button's look at design point x: lit (checked or pressed: red) or not (dark grey).
@@ -129,9 +78,11 @@ void TestE2eFirstClick::firstClick()
     QVERIFY(app.start());
     QVERIFY2(app.waitForWindow(), qPrintable(app.log()));
     if (!pid.isEmpty())
-        QVERIFY2(app.waitLine(AppDriver::amp(kGetModel)) >= 0, qPrintable(app.log()));
+        QVERIFY2(e2e::waitLoaded(app), qPrintable(app.log()));
     QVERIFY(app.waitNoOtherWindow());
-    const QImage before = settled(app);
+    // The pressed buttons are on the title and menu bars (a text cursor blinks below).
+    const QImage before = e2e::settledGrab(app, e2e::kBarsHeight);
+    QVERIFY2(!before.isNull(), "the window never settled");
     QCOMPARE(before.size(), QSize(1244, 860));
     QVERIFY2(focusedWindow() != app.mainWindow(), "the window already had the focus");
     if (target == QLatin1String("source")) {
@@ -146,8 +97,8 @@ void TestE2eFirstClick::firstClick()
                      QString::number(y), QStringLiteral("mousedown"), QStringLiteral("1")}));
     // The press asks for the focus; the release waits until the program has it and has drawn
     // what the activation changed.
-    QVERIFY2(pollUntil([&] { return focusedWindow() == app.mainWindow(); }), "the press never activated the window");
-    settled(app);
+    QVERIFY2(e2e::pollUntil([&] { return focusedWindow() == app.mainWindow(); }), "the press never activated the window");
+    QVERIFY2(!e2e::settledGrab(app, e2e::kBarsHeight).isNull(), "the window never settled after its activation");
     QElapsedTimer sinceRelease;
     sinceRelease.start();
     QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
@@ -162,7 +113,7 @@ void TestE2eFirstClick::firstClick()
         return;
     }
     QImage after;
-    const bool switched = pollUntil([&] {
+    const bool switched = e2e::pollUntil([&] {
         after = app.grab();
         return !after.isNull() && !sourceLit(after, kSource0X) && sourceLit(after, kSource1X);
     });

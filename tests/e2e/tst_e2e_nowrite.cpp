@@ -4,13 +4,13 @@
 // compatibility test takes no writes from the panels that stay usable.
 
 #include "appdriver.h"
+#include "e2ewaits.h"
 
 #include <QtTest>
 
 namespace {
 
 constexpr quint32 kGetDevInfo = 0x60000300;
-constexpr quint32 kGetModel = 0x60000301;
 constexpr quint32 kGetAllParam = 0x17120053;
 constexpr quint32 kSetHpf = 0x20000006;
 constexpr quint32 kSetChnParam = 0x20000009;
@@ -30,10 +30,7 @@ const QRegularExpression kWrite(QStringLiteral(
     "18000001|20000002|20000003|20000004|20000005|20000006|20000007|20000009|20000019|2000001a|2000001b|"
     "2000001f|20000020|20000021|20000022|20000025) "));
 
-bool waitLoaded(const AppDriver &app, int from = 0)
-{
-    return app.waitLine(AppDriver::amp(kGetModel), 1, from) >= 0;
-}
+using e2e::waitLoaded;
 
 // One wheel notch at a design-size point of the main window, through the X server, so that Qt
 // delivers it as it delivers a user's (focus policy and propagation to the scroll area included).

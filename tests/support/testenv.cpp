@@ -68,11 +68,11 @@ int finish(int result)
     return result;
 }
 
-ShortRequestTimeouts::ShortRequestTimeouts(bool shorten)
+ShortRequestTimeouts::ShortRequestTimeouts(bool shorten, int floorMs)
     : m_saved(TimeScale::requestTimeoutFloor())
 {
     if (shorten)
-        TimeScale::setRequestTimeoutFloor(TimeScale::kMinRequestTimeoutMs);
+        TimeScale::setRequestTimeoutFloor(qMax(floorMs, TimeScale::kMinRequestTimeoutMs));
 }
 
 ShortRequestTimeouts::~ShortRequestTimeouts()

@@ -12,12 +12,12 @@ void init(double timeScale = 0.01);
 int finish(int result);
 
 // For its lifetime (when `shorten`), request time-outs fall with the time scale down to the
-// lowest floor: for the cases that drop, ignore or never answer a request, so waiting out the
-// protocol's time-outs does not make them slow.
+// lowest floor, or to `floorMs`: for the cases that drop, ignore or never answer a request, so
+// waiting out the protocol's time-outs does not make them slow.
 class ShortRequestTimeouts
 {
 public:
-    explicit ShortRequestTimeouts(bool shorten = true);
+    explicit ShortRequestTimeouts(bool shorten = true, int floorMs = 0);
     ~ShortRequestTimeouts();
     ShortRequestTimeouts(const ShortRequestTimeouts &) = delete;
     ShortRequestTimeouts &operator=(const ShortRequestTimeouts &) = delete;

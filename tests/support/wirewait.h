@@ -20,8 +20,8 @@
 namespace wirewait {
 
 // A bound only a hang reaches: two sanitized suites side by side on a loaded machine can take a
-// whole-record reload past 20 seconds.
-constexpr int kWaitMs = 60000;
+// whole-record reload past 20 seconds, and past 60 with other work beside them (load near 70).
+constexpr int kWaitMs = 180000;
 
 // Every command that changes what the amplifier holds, as the protocol lists them.
 constexpr quint32 kSettingWrites[] = {

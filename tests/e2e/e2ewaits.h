@@ -1,0 +1,87 @@
+#pragma once
+
+// Waits the whole-program tests share. Each polls something the program shows (its window
+// through a grab, the amplifier's transcript) up to a bound and says whether it came; none waits
+// for a fixed time.
+
+#include "appdriver.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QSet>
+#include <QThread>
+
+namespace e2e {
+
+constexpr quint32 kGetModel = 0x60000301;
+// Height of the title bar and the menu bar together, at design size.
+constexpr int kBarsHeight = 90;
+// The row through the middle of the menu bar's buttons, at design size.
+constexpr int kMenuButtonsY = 53;
+
+// Polls `ready` until it holds or `timeoutMs` has passed.
+template <typename F>
+bool pollUntil(F ready, int timeoutMs = 60000, int pauseMs = 50)
+{
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        if (ready())
+            return true;
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(pauseMs);
+    }
+}
+
+// The model request is the last step of a load: its reply means the record is in.
+inline bool waitLoaded(const AppDriver &app, int from = 0)
+{
+    return app.waitLine(AppDriver::amp(kGetModel), 1, from) >= 0;
+}
+
+// Pixels that differ; every pixel when the sizes do.
+inline int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return qMax(1, a.width() * a.height());
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+// A window is mapped before its first paint, black until then. Painted, the menu bar's row of
+// buttons (borders, texts, the lit source) has many colours.
+inline bool painted(const QImage &shot)
+{
+    if (shot.height() <= kMenuButtonsY)
+        return false;
+    QSet<QRgb> colours;
+    for (int x = 0; x < shot.width() && colours.size() < 3; x += 7)
+        colours.insert(shot.pixel(x, kMenuButtonsY));
+    return colours.size() >= 3;
+}
+
+// The main window's grab once painted and two grabs in a row alike over its top `rows` rows
+// (all of it when 0): the program has drawn what it was sent. A null image when that did not
+// come within the bound.
+inline QImage settledGrab(const AppDriver &app, int rows = 0, int timeoutMs = 60000)
+{
+    const auto top = [rows](const QImage &shot) {
+        return rows > 0 ? shot.copy(0, 0, shot.width(), qMin(rows, shot.height())) : shot;
+    };
+    QImage last;
+    QImage now;
+    const bool settled = pollUntil(
+        [&] {
+            last = now;
+            now = app.grab();
+            return painted(now) && !last.isNull() && differingPixels(top(last), top(now)) == 0;
+        },
+        timeoutMs, 100);
+    return settled ? now : QImage();
+}
+
+} // namespace e2e
