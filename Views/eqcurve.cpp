@@ -18,7 +18,6 @@ constexpr qint64 kDragPauseMs = 300;  // a longer pause starts a new throttle ru
 constexpr int kHandleAlpha = 166;
 constexpr int kRingGrow = 3;
 constexpr int kFarPixel = 1 << 24;
-constexpr int kWideSlice = 64;        // points of one slice of a line the path stroker draws
 constexpr double kPhaseSteps = 256.0;  // sub-pixel steps a handle image is drawn at
 
 EqCurve::Clock g_clock = nullptr;
@@ -313,7 +312,7 @@ void EqCurve::paint(QPainter *painter, int draggedBand)
     m_dirtyBands.clear();
     m_dirtyMask = 0;
     sumResponse();
-    drawLineAndHandles(painter, 0, m_polyline.size() - 1, false);
+    drawLineAndHandles(painter, 0, m_polyline.size() - 1, false, QRect());
 }
 
 void EqCurve::prepare(int draggedBand)
@@ -331,10 +330,10 @@ void EqCurve::prepare(int draggedBand)
     sumResponse();
 }
 
-void EqCurve::draw(QPainter *painter, int from, int to)
+void EqCurve::draw(QPainter *painter, int from, int to, const QRect &clip)
 {
     if (m_visible && painter)
-        drawLineAndHandles(painter, from, to, true);
+        drawLineAndHandles(painter, from, to, true, clip);
 }
 
 EqCurve::Style EqCurve::style() const
@@ -371,12 +370,13 @@ QVector<QRect> EqCurve::handleMarks() const
     return marks;
 }
 
-void EqCurve::drawRuns(QPainter *painter, int from, int to, float floorY, bool stroked) const
+template <typename Draw>
+void EqCurve::forEachRun(int from, int to, float floorY, bool dropInLine, Draw draw) const
 {
-    // The runs visibleRuns gives. For the path stroker, a point in line with both its
-    // neighbours (the same step in y on either side: x steps by one) adds nothing to the
-    // line's outline but the cost of one more join: it is left out. The cosmetic line drawer
-    // keeps every point (it places the pixels of one long segment a little differently).
+    // The runs visibleRuns gives. With dropInLine, a point in line with both its neighbours
+    // (the same step in y on either side: x steps by one) is left out: it adds nothing to a
+    // wide line's outline but one more corner. The cosmetic line drawer keeps every point (it
+    // places the pixels of one long segment a little differently).
     thread_local QVector<QPoint> kept;
     const QPoint *p = m_polyline.constData();
     const int last = qMin(to, m_polyline.size() - 1);
@@ -384,12 +384,12 @@ void EqCurve::drawRuns(QPainter *painter, int from, int to, float floorY, bool s
         kept.resize(0);
         kept.append(p[a]);
         for (int i = a + 1; i < b; ++i) {
-            if (!stroked || p[i].y() - p[i - 1].y() != p[i + 1].y() - p[i].y())
+            if (!dropInLine || p[i].y() - p[i - 1].y() != p[i + 1].y() - p[i].y())
                 kept.append(p[i]);
         }
         if (b > a)
             kept.append(p[b]);
-        painter->drawPolyline(kept.constData(), kept.size());
+        draw(kept.constData(), kept.size());
     };
     int start = -1;
     for (int i = qMax(0, from); i <= last; ++i) {
@@ -405,7 +405,7 @@ void EqCurve::drawRuns(QPainter *painter, int from, int to, float floorY, bool s
         drawRun(start, last);
 }
 
-void EqCurve::drawLineAndHandles(QPainter *painter, int from, int to, bool fast)
+void EqCurve::drawLineAndHandles(QPainter *painter, int from, int to, bool fast, const QRect &clip)
 {
     painter->save();
     const Style s = style();
@@ -422,33 +422,22 @@ void EqCurve::drawLineAndHandles(QPainter *painter, int from, int to, bool fast)
         from = qMax(0, from);
         to = qMin(m_polyline.size() - 1, to);
         const QTransform t = painter->transform();
-        const double sx = t.m11();
+        QPaintDevice *device = painter->device();
+        QImage *image = device && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
         // A line wider than one device pixel (the wide one, or any at a device pixel ratio
-        // above 1) is not drawn by the cosmetic line drawer but by the path stroker.
-        if (penWidth * sx > 1.0 && t.type() <= QTransform::TxScale && painter->device()
-            && painter->device()->devicePixelRatioF() == 1.0) {
-            // Such a line is filled as one outline whose cost grows with its height as much as
-            // with its length: drawn in narrow slices of whole device columns, each pixel still
-            // gets its coverage from the one outline around it.
-            const double dx = t.dx();
-            const int slice = int(std::ceil(kWideSlice * sx));
-            // Points beyond a slice whose segments (the caps included) reach into it.
-            const int reach = penWidth + 1;
-            const int last = int(std::ceil(dx + to * sx)) + int(std::ceil(reach * sx));
-            for (int c = int(std::floor(dx + from * sx)) - int(std::ceil(reach * sx)); c <= last; c += slice) {
-                const int a = qMax(from, int(std::floor((c - dx) / sx)) - reach);
-                const int b = qMin(to, int(std::ceil((c + slice - dx) / sx)) + reach);
-                if (a > b)
-                    continue;
-                painter->save();
-                painter->resetTransform();
-                painter->setClipRect(QRect(c, -kFarPixel, slice, 2 * kFarPixel), Qt::IntersectClip);
-                painter->setTransform(t);
-                drawRuns(painter, a, b, floorY, true);
-                painter->restore();
-            }
+        // above 1) the painter would outline and fill through its general path filler, which
+        // costs most of a drag's time there: it is drawn straight into the image instead, with
+        // the same outline and coverage. The image must not be shared, or writing to it would
+        // copy it away from the painter.
+        if (penWidth * std::abs(t.m11()) > 1.0 && image && image->devicePixelRatioF() == 1.0 && image->isDetached()
+            && EqWideLine::canDraw(*image, t) && painter->compositionMode() == QPainter::CompositionMode_SourceOver
+            && painter->opacity() == 1.0) {
+            forEachRun(from, to, floorY, true, [&](const QPoint *points, int count) {
+                m_wideLine.draw(image, clip, t, points, count, penWidth, m_color.rgba());
+            });
         } else {
-            drawRuns(painter, from, to, floorY, false);
+            forEachRun(from, to, floorY, false,
+                       [painter](const QPoint *points, int count) { painter->drawPolyline(points, count); });
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "eqcurvepoint.h"
+#include "eqwideline.h"
 
 #include <QColor>
 #include <QImage>
@@ -73,8 +74,9 @@ public:
     // model flagged (and the dragged band's) and the sum, and only when something was flagged;
     // draw then draws the polyline points from..to (inclusive; a dotted line always whole, its
     // dots counted from its start) and the handles, the EQ handles copied from one drawn image.
+    // clip: the device pixels the painter is clipped to (null: none).
     void prepare(int draggedBand);
-    void draw(QPainter *painter, int from, int to);
+    void draw(QPainter *painter, int from, int to, const QRect &clip = QRect());
 
     // What decides how the curve is drawn, besides its points and handles.
     struct Style
@@ -112,9 +114,10 @@ private:
     // The EQ handles, filled ellipses all of one size and colour: drawn once into an image
     // and copied, where the painter's transform maps plot pixels onto device pixels.
     void drawEllipseHandles(QPainter *painter, const QVector<QRect> &rects, const QColor &fill);
-    void drawLineAndHandles(QPainter *painter, int from, int to, bool fast);
-    // stroked: drawn by the path stroker (a line wider than one device pixel).
-    void drawRuns(QPainter *painter, int from, int to, float floorY, bool stroked) const;
+    void drawLineAndHandles(QPainter *painter, int from, int to, bool fast, const QRect &clip);
+    // Calls draw(points, count) for each run of points from..to above floorY.
+    template <typename Draw>
+    void forEachRun(int from, int to, float floorY, bool dropInLine, Draw draw) const;
     void markDirty(int band);
 
     bool m_current = false;
@@ -146,4 +149,5 @@ private:
     const HandleSprite &handleSprite(const QColor &fill, const QSizeF &size, const QPointF &phase, bool antialiased);
     static constexpr size_t kSpriteCount = 8;
     std::vector<HandleSprite> m_sprites;
+    EqWideLine m_wideLine; // its buffers, kept for the next line
 };

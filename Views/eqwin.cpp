@@ -595,7 +595,7 @@ void eqwin::renderArea(QPainter *p, const QRect &area)
     for (int item : qAsConst(items)) {
         if (item >= 0) {
             p->setTransform(plot);
-            curves[size_t(item)]->draw(p, from, to);
+            curves[size_t(item)]->draw(p, from, to, area);
             continue;
         }
         const Layer &layer = layers[size_t(-1 - item)];
