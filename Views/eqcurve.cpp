@@ -242,7 +242,7 @@ QVector<QPolygon> EqCurve::visibleRuns(const QVector<QPoint> &points, float floo
 
 void EqCurve::setClock(Clock clock) { g_clock = clock; }
 
-void EqCurve::drawEllipseHandles(QPainter *painter, const QVector<QRect> &rects, const QColor &fill)
+void EqCurve::drawEllipseHandles(QPainter *painter, const QVector<QRect> &rects, const QColor &colour, int penWidth)
 {
     if (rects.isEmpty())
         return;
@@ -258,8 +258,10 @@ void EqCurve::drawEllipseHandles(QPainter *painter, const QVector<QRect> &rects,
     }
     // Every handle has the same size; at the sub-pixel phase it lies at (one phase at a whole
     // scale, the plot origin's; a few at a fractional one) one image drawn like the ellipse
-    // itself serves them all.
+    // itself serves them all. A ring's pen reaches beyond the ellipse: its image has a margin.
     const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    const qreal pen = penWidth * std::abs(t.m11());
+    const int margin = penWidth > 0 ? int(std::ceil(pen / 2.0)) + 1 : 0;
     painter->save();
     painter->resetTransform();
     for (const QRect &r : rects) {
@@ -267,33 +269,40 @@ void EqCurve::drawEllipseHandles(QPainter *painter, const QVector<QRect> &rects,
         // Rounded, so the last bits of the sums cannot tell handles at one phase apart.
         const QPointF phase(std::round((d.left() - std::floor(d.left())) * kPhaseSteps) / kPhaseSteps,
                             std::round((d.top() - std::floor(d.top())) * kPhaseSteps) / kPhaseSteps);
-        const HandleSprite &sprite = handleSprite(fill, d.size(), phase, antialiased);
-        painter->drawImage(QPointF(std::floor(d.left()), std::floor(d.top())), sprite.image);
+        const HandleSprite &sprite = handleSprite(colour, d.size(), phase, antialiased, pen, margin);
+        painter->drawImage(QPointF(std::floor(d.left()) - margin, std::floor(d.top()) - margin), sprite.image);
     }
     painter->restore();
 }
 
-const EqCurve::HandleSprite &EqCurve::handleSprite(const QColor &fill, const QSizeF &size, const QPointF &phase,
-                                                   bool antialiased)
+const EqCurve::HandleSprite &EqCurve::handleSprite(const QColor &colour, const QSizeF &size, const QPointF &phase,
+                                                   bool antialiased, qreal pen, int margin)
 {
     for (const HandleSprite &s : m_sprites) {
-        if (s.fill == fill && s.size == size && s.phase == phase && s.antialiased == antialiased)
+        if (s.colour == colour && s.size == size && s.phase == phase && s.antialiased == antialiased && s.pen == pen)
             return s;
     }
     HandleSprite s;
-    const QSize pixels(int(std::ceil(phase.x() + size.width())) + 1, int(std::ceil(phase.y() + size.height())) + 1);
+    const QSize pixels(int(std::ceil(phase.x() + size.width())) + 1 + 2 * margin,
+                       int(std::ceil(phase.y() + size.height())) + 1 + 2 * margin);
     s.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     s.image.fill(Qt::transparent);
     QPainter sp(&s.image);
     sp.setRenderHint(QPainter::Antialiasing, antialiased);
-    sp.setPen(Qt::NoPen);
-    sp.setBrush(fill);
-    sp.drawEllipse(QRectF(phase, size));
+    if (pen > 0) {
+        sp.setPen(QPen(colour, pen, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        sp.setBrush(Qt::NoBrush);
+    } else {
+        sp.setPen(Qt::NoPen);
+        sp.setBrush(colour);
+    }
+    sp.drawEllipse(QRectF(phase + QPointF(margin, margin), size));
     sp.end();
-    s.fill = fill;
+    s.colour = colour;
     s.size = size;
     s.phase = phase;
     s.antialiased = antialiased;
+    s.pen = pen;
     // A new colour or size makes the old ones useless.
     if (m_sprites.size() >= kSpriteCount)
         m_sprites.clear();
@@ -459,7 +468,7 @@ void EqCurve::drawLineAndHandles(QPainter *painter, int from, int to, bool fast,
                 ellipses.append(m_handleRects.at(band));
         }
         if (fast) {
-            drawEllipseHandles(painter, ellipses, fill);
+            drawEllipseHandles(painter, ellipses, fill, 0);
         } else {
             for (const QRect &r : qAsConst(ellipses))
                 painter->drawEllipse(r);
@@ -467,7 +476,11 @@ void EqCurve::drawLineAndHandles(QPainter *painter, int from, int to, bool fast,
         if (validBand(m_selectedHandle)) {
             painter->setPen(QPen(m_color, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
             painter->setBrush(Qt::NoBrush);
-            painter->drawEllipse(m_handleRects.at(m_selectedHandle).adjusted(-kRingGrow, -kRingGrow, kRingGrow, kRingGrow));
+            const QRect ring = m_handleRects.at(m_selectedHandle).adjusted(-kRingGrow, -kRingGrow, kRingGrow, kRingGrow);
+            if (fast)
+                drawEllipseHandles(painter, {ring}, m_color, 1);
+            else
+                painter->drawEllipse(ring);
         }
     }
     painter->restore();

@@ -111,9 +111,10 @@ public:
 
 private:
     bool validBand(int band) const { return band >= 0 && band < EqBandCount; }
-    // The EQ handles, filled ellipses all of one size and colour: drawn once into an image
-    // and copied, where the painter's transform maps plot pixels onto device pixels.
-    void drawEllipseHandles(QPainter *painter, const QVector<QRect> &rects, const QColor &fill);
+    // The EQ handles, filled ellipses all of one size and colour (penWidth 0), or the selection
+    // ring (the outline of a pen penWidth wide in plot pixels, in `colour`): drawn once into an
+    // image and copied, where the painter's transform maps plot pixels onto device pixels.
+    void drawEllipseHandles(QPainter *painter, const QVector<QRect> &rects, const QColor &colour, int penWidth);
     void drawLineAndHandles(QPainter *painter, int from, int to, bool fast, const QRect &clip);
     // Calls draw(points, count) for each run of points from..to above floorY.
     template <typename Draw>
@@ -140,13 +141,16 @@ private:
     struct HandleSprite
     {
         QImage image;
-        QColor fill;
+        QColor colour;
         QSizeF size;   // device pixels
         QPointF phase; // sub-pixel position of the ellipse in the image
         bool antialiased = true;
+        qreal pen = 0; // device pixels; 0: filled
     };
-    // One ellipse drawn at a size and phase, kept for the next ones.
-    const HandleSprite &handleSprite(const QColor &fill, const QSizeF &size, const QPointF &phase, bool antialiased);
+    // One ellipse drawn at a size and phase, kept for the next ones; a ring's image has a
+    // margin of `margin` pixels on every side.
+    const HandleSprite &handleSprite(const QColor &colour, const QSizeF &size, const QPointF &phase, bool antialiased,
+                                     qreal pen, int margin);
     static constexpr size_t kSpriteCount = 8;
     std::vector<HandleSprite> m_sprites;
     EqWideLine m_wideLine; // its buffers, kept for the next line
