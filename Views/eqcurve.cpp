@@ -242,7 +242,7 @@ QVector<QPolygon> EqCurve::visibleRuns(const QVector<QPoint> &points, float floo
 
 void EqCurve::setClock(Clock clock) { g_clock = clock; }
 
-void EqCurve::drawEllipseHandles(QPainter *painter, const QVector<QRect> &rects, const QColor &colour, int penWidth)
+void EqCurve::drawHandles(QPainter *painter, const QVector<QRect> &rects, const QColor &colour, HandleShape shape)
 {
     if (rects.isEmpty())
         return;
@@ -252,16 +252,21 @@ void EqCurve::drawEllipseHandles(QPainter *painter, const QVector<QRect> &rects,
     const bool direct = t.type() <= QTransform::TxScale && painter->device()
                         && painter->device()->devicePixelRatioF() == 1.0;
     if (!direct) {
-        for (const QRect &r : rects)
-            painter->drawEllipse(r);
+        for (const QRect &r : rects) {
+            if (shape == HandleShape::Square)
+                painter->drawRect(r);
+            else
+                painter->drawEllipse(r);
+        }
         return;
     }
-    // Every handle has the same size; at the sub-pixel phase it lies at (one phase at a whole
-    // scale, the plot origin's; a few at a fractional one) one image drawn like the ellipse
-    // itself serves them all. A ring's pen reaches beyond the ellipse: its image has a margin.
+    // Every handle of a kind has the same size; at the sub-pixel phase it lies at (one phase at
+    // a whole scale, the plot origin's; a few at a fractional one) one image drawn like the
+    // handle itself serves them all, and an image copied is cut by a clip exactly where the
+    // shape drawn would be. A ring's pen reaches beyond the ellipse: its image has a margin.
     const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
-    const qreal pen = penWidth * std::abs(t.m11());
-    const int margin = penWidth > 0 ? int(std::ceil(pen / 2.0)) + 1 : 0;
+    const qreal pen = shape == HandleShape::Ring ? std::abs(t.m11()) : 0.0;
+    const int margin = shape == HandleShape::Ring ? int(std::ceil(pen / 2.0)) + 1 : 0;
     painter->save();
     painter->resetTransform();
     for (const QRect &r : rects) {
@@ -269,17 +274,18 @@ void EqCurve::drawEllipseHandles(QPainter *painter, const QVector<QRect> &rects,
         // Rounded, so the last bits of the sums cannot tell handles at one phase apart.
         const QPointF phase(std::round((d.left() - std::floor(d.left())) * kPhaseSteps) / kPhaseSteps,
                             std::round((d.top() - std::floor(d.top())) * kPhaseSteps) / kPhaseSteps);
-        const HandleSprite &sprite = handleSprite(colour, d.size(), phase, antialiased, pen, margin);
+        const HandleSprite &sprite = handleSprite(colour, d.size(), phase, antialiased, shape, pen, margin);
         painter->drawImage(QPointF(std::floor(d.left()) - margin, std::floor(d.top()) - margin), sprite.image);
     }
     painter->restore();
 }
 
 const EqCurve::HandleSprite &EqCurve::handleSprite(const QColor &colour, const QSizeF &size, const QPointF &phase,
-                                                   bool antialiased, qreal pen, int margin)
+                                                   bool antialiased, HandleShape shape, qreal pen, int margin)
 {
     for (const HandleSprite &s : m_sprites) {
-        if (s.colour == colour && s.size == size && s.phase == phase && s.antialiased == antialiased && s.pen == pen)
+        if (s.colour == colour && s.size == size && s.phase == phase && s.antialiased == antialiased
+            && s.shape == shape && s.pen == pen)
             return s;
     }
     HandleSprite s;
@@ -289,19 +295,24 @@ const EqCurve::HandleSprite &EqCurve::handleSprite(const QColor &colour, const Q
     s.image.fill(Qt::transparent);
     QPainter sp(&s.image);
     sp.setRenderHint(QPainter::Antialiasing, antialiased);
-    if (pen > 0) {
+    if (shape == HandleShape::Ring) {
         sp.setPen(QPen(colour, pen, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         sp.setBrush(Qt::NoBrush);
     } else {
         sp.setPen(Qt::NoPen);
         sp.setBrush(colour);
     }
-    sp.drawEllipse(QRectF(phase + QPointF(margin, margin), size));
+    const QRectF r(phase + QPointF(margin, margin), size);
+    if (shape == HandleShape::Square)
+        sp.drawRect(r);
+    else
+        sp.drawEllipse(r);
     sp.end();
     s.colour = colour;
     s.size = size;
     s.phase = phase;
     s.antialiased = antialiased;
+    s.shape = shape;
     s.pen = pen;
     // A new colour or size makes the old ones useless.
     if (m_sprites.size() >= kSpriteCount)
@@ -456,6 +467,7 @@ void EqCurve::drawLineAndHandles(QPainter *painter, int from, int to, bool fast,
         painter->setPen(Qt::NoPen);
         painter->setBrush(fill);
         QVector<QRect> ellipses;
+        QVector<QRect> squares;
         ellipses.reserve(EqBandLast + 1);
         for (int band = 0; band < EqBandCount; ++band) {
             const EqCurvePoint *p = m_points[size_t(band)].get();
@@ -463,13 +475,16 @@ void EqCurve::drawLineAndHandles(QPainter *painter, int from, int to, bool fast,
             if (!(p->eqEnabled() >= EqMath::kOnThreshold))
                 continue;
             if (band > EqBandLast)
-                painter->drawRect(m_handleRects.at(band));
+                squares.append(m_handleRects.at(band));
             else if (!m_flat)
                 ellipses.append(m_handleRects.at(band));
         }
         if (fast) {
-            drawEllipseHandles(painter, ellipses, fill, 0);
+            drawHandles(painter, squares, fill, HandleShape::Square);
+            drawHandles(painter, ellipses, fill, HandleShape::Ellipse);
         } else {
+            for (const QRect &r : qAsConst(squares))
+                painter->drawRect(r);
             for (const QRect &r : qAsConst(ellipses))
                 painter->drawEllipse(r);
         }
@@ -478,7 +493,7 @@ void EqCurve::drawLineAndHandles(QPainter *painter, int from, int to, bool fast,
             painter->setBrush(Qt::NoBrush);
             const QRect ring = m_handleRects.at(m_selectedHandle).adjusted(-kRingGrow, -kRingGrow, kRingGrow, kRingGrow);
             if (fast)
-                drawEllipseHandles(painter, {ring}, m_color, 1);
+                drawHandles(painter, {ring}, m_color, HandleShape::Ring);
             else
                 painter->drawEllipse(ring);
         }

@@ -111,10 +111,12 @@ public:
 
 private:
     bool validBand(int band) const { return band >= 0 && band < EqBandCount; }
-    // The EQ handles, filled ellipses all of one size and colour (penWidth 0), or the selection
-    // ring (the outline of a pen penWidth wide in plot pixels, in `colour`): drawn once into an
-    // image and copied, where the painter's transform maps plot pixels onto device pixels.
-    void drawEllipseHandles(QPainter *painter, const QVector<QRect> &rects, const QColor &colour, int penWidth);
+    // Ellipse: the EQ handles, filled ellipses all of one size and colour; Square: the
+    // crossover handles, filled squares; Ring: the selection ring, an ellipse's outline one plot
+    // pixel wide. Each drawn once into an image and copied, where the painter's transform maps
+    // plot pixels onto device pixels.
+    enum class HandleShape { Ellipse, Square, Ring };
+    void drawHandles(QPainter *painter, const QVector<QRect> &rects, const QColor &colour, HandleShape shape);
     void drawLineAndHandles(QPainter *painter, int from, int to, bool fast, const QRect &clip);
     // Calls draw(points, count) for each run of points from..to above floorY.
     template <typename Draw>
@@ -143,14 +145,15 @@ private:
         QImage image;
         QColor colour;
         QSizeF size;   // device pixels
-        QPointF phase; // sub-pixel position of the ellipse in the image
+        QPointF phase; // sub-pixel position of the shape in the image
         bool antialiased = true;
-        qreal pen = 0; // device pixels; 0: filled
+        HandleShape shape = HandleShape::Ellipse;
+        qreal pen = 0; // a ring's, in device pixels
     };
-    // One ellipse drawn at a size and phase, kept for the next ones; a ring's image has a
-    // margin of `margin` pixels on every side.
+    // One shape drawn at a size and phase, kept for the next ones; a ring's image has a margin
+    // of `margin` pixels on every side.
     const HandleSprite &handleSprite(const QColor &colour, const QSizeF &size, const QPointF &phase, bool antialiased,
-                                     qreal pen, int margin);
+                                     HandleShape shape, qreal pen, int margin);
     static constexpr size_t kSpriteCount = 8;
     std::vector<HandleSprite> m_sprites;
     EqWideLine m_wideLine; // its buffers, kept for the next line

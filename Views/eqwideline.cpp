@@ -1,5 +1,7 @@
 #include "eqwideline.h"
 
+#include "eqblend.h"
+
 #include <QImage>
 
 #include <algorithm>
@@ -22,16 +24,6 @@ inline double ramp(double v)
     if (v <= 0.0)
         return 0.0;
     return v < 1.0 ? 0.5 * v * v : v - 0.5;
-}
-
-// Each 8-bit channel of x times a / 255, rounded, two channels to a word.
-inline quint32 channelsTimes(quint32 x, quint32 a)
-{
-    quint32 lo = (x & 0x00ff00ffu) * a + 0x00800080u;
-    lo = ((lo + ((lo >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-    quint32 hi = ((x >> 8) & 0x00ff00ffu) * a + 0x00800080u;
-    hi = (hi + ((hi >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
-    return hi | lo;
 }
 
 inline int floorOf(double v)
@@ -342,8 +334,8 @@ void EqWideLine::fill(QImage *image, const QRect &clipIn, QRgb colour)
             if (coverage == 255 && alpha == 255) {
                 *px = premultiplied;
             } else {
-                const quint32 src = channelsTimes(premultiplied, quint32(coverage));
-                *px = src + channelsTimes(*px, 255u - qAlpha(src));
+                const quint32 src = EqBlend::channelsTimes(premultiplied, quint32(coverage));
+                *px = src + EqBlend::channelsTimes(*px, 255u - qAlpha(src));
             }
         }
     }
