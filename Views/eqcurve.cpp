@@ -18,7 +18,6 @@ constexpr qint64 kDragPauseMs = 300;  // a longer pause starts a new throttle ru
 constexpr int kHandleAlpha = 166;
 constexpr int kRingGrow = 3;
 constexpr int kFarPixel = 1 << 24;
-constexpr int kWideSlice = 64;        // points of one slice of a line the path stroker draws
 constexpr double kPhaseSteps = 256.0;  // sub-pixel steps a handle image is drawn at
 
 EqCurve::Clock g_clock = nullptr;
@@ -243,7 +242,7 @@ QVector<QPolygon> EqCurve::visibleRuns(const QVector<QPoint> &points, float floo
 
 void EqCurve::setClock(Clock clock) { g_clock = clock; }
 
-void EqCurve::drawEllipseHandles(QPainter *painter, const QVector<QRect> &rects, const QColor &fill)
+void EqCurve::drawHandles(QPainter *painter, const QVector<QRect> &rects, const QColor &colour, HandleShape shape)
 {
     if (rects.isEmpty())
         return;
@@ -253,14 +252,21 @@ void EqCurve::drawEllipseHandles(QPainter *painter, const QVector<QRect> &rects,
     const bool direct = t.type() <= QTransform::TxScale && painter->device()
                         && painter->device()->devicePixelRatioF() == 1.0;
     if (!direct) {
-        for (const QRect &r : rects)
-            painter->drawEllipse(r);
+        for (const QRect &r : rects) {
+            if (shape == HandleShape::Square)
+                painter->drawRect(r);
+            else
+                painter->drawEllipse(r);
+        }
         return;
     }
-    // Every handle has the same size; at the sub-pixel phase it lies at (one phase at a whole
-    // scale, the plot origin's; a few at a fractional one) one image drawn like the ellipse
-    // itself serves them all.
+    // Every handle of a kind has the same size; at the sub-pixel phase it lies at (one phase at
+    // a whole scale, the plot origin's; a few at a fractional one) one image drawn like the
+    // handle itself serves them all, and an image copied is cut by a clip exactly where the
+    // shape drawn would be. A ring's pen reaches beyond the ellipse: its image has a margin.
     const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    const qreal pen = shape == HandleShape::Ring ? std::abs(t.m11()) : 0.0;
+    const int margin = shape == HandleShape::Ring ? int(std::ceil(pen / 2.0)) + 1 : 0;
     painter->save();
     painter->resetTransform();
     for (const QRect &r : rects) {
@@ -268,33 +274,46 @@ void EqCurve::drawEllipseHandles(QPainter *painter, const QVector<QRect> &rects,
         // Rounded, so the last bits of the sums cannot tell handles at one phase apart.
         const QPointF phase(std::round((d.left() - std::floor(d.left())) * kPhaseSteps) / kPhaseSteps,
                             std::round((d.top() - std::floor(d.top())) * kPhaseSteps) / kPhaseSteps);
-        const HandleSprite &sprite = handleSprite(fill, d.size(), phase, antialiased);
-        painter->drawImage(QPointF(std::floor(d.left()), std::floor(d.top())), sprite.image);
+        const HandleSprite &sprite = handleSprite(colour, d.size(), phase, antialiased, shape, pen, margin);
+        painter->drawImage(QPointF(std::floor(d.left()) - margin, std::floor(d.top()) - margin), sprite.image);
     }
     painter->restore();
 }
 
-const EqCurve::HandleSprite &EqCurve::handleSprite(const QColor &fill, const QSizeF &size, const QPointF &phase,
-                                                   bool antialiased)
+const EqCurve::HandleSprite &EqCurve::handleSprite(const QColor &colour, const QSizeF &size, const QPointF &phase,
+                                                   bool antialiased, HandleShape shape, qreal pen, int margin)
 {
     for (const HandleSprite &s : m_sprites) {
-        if (s.fill == fill && s.size == size && s.phase == phase && s.antialiased == antialiased)
+        if (s.colour == colour && s.size == size && s.phase == phase && s.antialiased == antialiased
+            && s.shape == shape && s.pen == pen)
             return s;
     }
     HandleSprite s;
-    const QSize pixels(int(std::ceil(phase.x() + size.width())) + 1, int(std::ceil(phase.y() + size.height())) + 1);
+    const QSize pixels(int(std::ceil(phase.x() + size.width())) + 1 + 2 * margin,
+                       int(std::ceil(phase.y() + size.height())) + 1 + 2 * margin);
     s.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     s.image.fill(Qt::transparent);
     QPainter sp(&s.image);
     sp.setRenderHint(QPainter::Antialiasing, antialiased);
-    sp.setPen(Qt::NoPen);
-    sp.setBrush(fill);
-    sp.drawEllipse(QRectF(phase, size));
+    if (shape == HandleShape::Ring) {
+        sp.setPen(QPen(colour, pen, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        sp.setBrush(Qt::NoBrush);
+    } else {
+        sp.setPen(Qt::NoPen);
+        sp.setBrush(colour);
+    }
+    const QRectF r(phase + QPointF(margin, margin), size);
+    if (shape == HandleShape::Square)
+        sp.drawRect(r);
+    else
+        sp.drawEllipse(r);
     sp.end();
-    s.fill = fill;
+    s.colour = colour;
     s.size = size;
     s.phase = phase;
     s.antialiased = antialiased;
+    s.shape = shape;
+    s.pen = pen;
     // A new colour or size makes the old ones useless.
     if (m_sprites.size() >= kSpriteCount)
         m_sprites.clear();
@@ -313,7 +332,7 @@ void EqCurve::paint(QPainter *painter, int draggedBand)
     m_dirtyBands.clear();
     m_dirtyMask = 0;
     sumResponse();
-    drawLineAndHandles(painter, 0, m_polyline.size() - 1, false);
+    drawLineAndHandles(painter, 0, m_polyline.size() - 1, false, QRect());
 }
 
 void EqCurve::prepare(int draggedBand)
@@ -331,10 +350,10 @@ void EqCurve::prepare(int draggedBand)
     sumResponse();
 }
 
-void EqCurve::draw(QPainter *painter, int from, int to)
+void EqCurve::draw(QPainter *painter, int from, int to, const QRect &clip)
 {
     if (m_visible && painter)
-        drawLineAndHandles(painter, from, to, true);
+        drawLineAndHandles(painter, from, to, true, clip);
 }
 
 EqCurve::Style EqCurve::style() const
@@ -371,12 +390,13 @@ QVector<QRect> EqCurve::handleMarks() const
     return marks;
 }
 
-void EqCurve::drawRuns(QPainter *painter, int from, int to, float floorY, bool stroked) const
+template <typename Draw>
+void EqCurve::forEachRun(int from, int to, float floorY, bool dropInLine, Draw draw) const
 {
-    // The runs visibleRuns gives. For the path stroker, a point in line with both its
-    // neighbours (the same step in y on either side: x steps by one) adds nothing to the
-    // line's outline but the cost of one more join: it is left out. The cosmetic line drawer
-    // keeps every point (it places the pixels of one long segment a little differently).
+    // The runs visibleRuns gives. With dropInLine, a point in line with both its neighbours
+    // (the same step in y on either side: x steps by one) is left out: it adds nothing to a
+    // wide line's outline but one more corner. The cosmetic line drawer keeps every point (it
+    // places the pixels of one long segment a little differently).
     thread_local QVector<QPoint> kept;
     const QPoint *p = m_polyline.constData();
     const int last = qMin(to, m_polyline.size() - 1);
@@ -384,12 +404,12 @@ void EqCurve::drawRuns(QPainter *painter, int from, int to, float floorY, bool s
         kept.resize(0);
         kept.append(p[a]);
         for (int i = a + 1; i < b; ++i) {
-            if (!stroked || p[i].y() - p[i - 1].y() != p[i + 1].y() - p[i].y())
+            if (!dropInLine || p[i].y() - p[i - 1].y() != p[i + 1].y() - p[i].y())
                 kept.append(p[i]);
         }
         if (b > a)
             kept.append(p[b]);
-        painter->drawPolyline(kept.constData(), kept.size());
+        draw(kept.constData(), kept.size());
     };
     int start = -1;
     for (int i = qMax(0, from); i <= last; ++i) {
@@ -405,7 +425,7 @@ void EqCurve::drawRuns(QPainter *painter, int from, int to, float floorY, bool s
         drawRun(start, last);
 }
 
-void EqCurve::drawLineAndHandles(QPainter *painter, int from, int to, bool fast)
+void EqCurve::drawLineAndHandles(QPainter *painter, int from, int to, bool fast, const QRect &clip)
 {
     painter->save();
     const Style s = style();
@@ -422,33 +442,22 @@ void EqCurve::drawLineAndHandles(QPainter *painter, int from, int to, bool fast)
         from = qMax(0, from);
         to = qMin(m_polyline.size() - 1, to);
         const QTransform t = painter->transform();
-        const double sx = t.m11();
+        QPaintDevice *device = painter->device();
+        QImage *image = device && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
         // A line wider than one device pixel (the wide one, or any at a device pixel ratio
-        // above 1) is not drawn by the cosmetic line drawer but by the path stroker.
-        if (penWidth * sx > 1.0 && t.type() <= QTransform::TxScale && painter->device()
-            && painter->device()->devicePixelRatioF() == 1.0) {
-            // Such a line is filled as one outline whose cost grows with its height as much as
-            // with its length: drawn in narrow slices of whole device columns, each pixel still
-            // gets its coverage from the one outline around it.
-            const double dx = t.dx();
-            const int slice = int(std::ceil(kWideSlice * sx));
-            // Points beyond a slice whose segments (the caps included) reach into it.
-            const int reach = penWidth + 1;
-            const int last = int(std::ceil(dx + to * sx)) + int(std::ceil(reach * sx));
-            for (int c = int(std::floor(dx + from * sx)) - int(std::ceil(reach * sx)); c <= last; c += slice) {
-                const int a = qMax(from, int(std::floor((c - dx) / sx)) - reach);
-                const int b = qMin(to, int(std::ceil((c + slice - dx) / sx)) + reach);
-                if (a > b)
-                    continue;
-                painter->save();
-                painter->resetTransform();
-                painter->setClipRect(QRect(c, -kFarPixel, slice, 2 * kFarPixel), Qt::IntersectClip);
-                painter->setTransform(t);
-                drawRuns(painter, a, b, floorY, true);
-                painter->restore();
-            }
+        // above 1) the painter would outline and fill through its general path filler, which
+        // costs most of a drag's time there: it is drawn straight into the image instead, with
+        // the same outline and coverage. The image must not be shared, or writing to it would
+        // copy it away from the painter.
+        if (penWidth * std::abs(t.m11()) > 1.0 && image && image->devicePixelRatioF() == 1.0 && image->isDetached()
+            && EqWideLine::canDraw(*image, t) && painter->compositionMode() == QPainter::CompositionMode_SourceOver
+            && painter->opacity() == 1.0) {
+            forEachRun(from, to, floorY, true, [&](const QPoint *points, int count) {
+                m_wideLine.draw(image, clip, t, points, count, penWidth, m_color.rgba());
+            });
         } else {
-            drawRuns(painter, from, to, floorY, false);
+            forEachRun(from, to, floorY, false,
+                       [painter](const QPoint *points, int count) { painter->drawPolyline(points, count); });
         }
     }
 
@@ -458,6 +467,7 @@ void EqCurve::drawLineAndHandles(QPainter *painter, int from, int to, bool fast)
         painter->setPen(Qt::NoPen);
         painter->setBrush(fill);
         QVector<QRect> ellipses;
+        QVector<QRect> squares;
         ellipses.reserve(EqBandLast + 1);
         for (int band = 0; band < EqBandCount; ++band) {
             const EqCurvePoint *p = m_points[size_t(band)].get();
@@ -465,20 +475,27 @@ void EqCurve::drawLineAndHandles(QPainter *painter, int from, int to, bool fast)
             if (!(p->eqEnabled() >= EqMath::kOnThreshold))
                 continue;
             if (band > EqBandLast)
-                painter->drawRect(m_handleRects.at(band));
+                squares.append(m_handleRects.at(band));
             else if (!m_flat)
                 ellipses.append(m_handleRects.at(band));
         }
         if (fast) {
-            drawEllipseHandles(painter, ellipses, fill);
+            drawHandles(painter, squares, fill, HandleShape::Square);
+            drawHandles(painter, ellipses, fill, HandleShape::Ellipse);
         } else {
+            for (const QRect &r : qAsConst(squares))
+                painter->drawRect(r);
             for (const QRect &r : qAsConst(ellipses))
                 painter->drawEllipse(r);
         }
         if (validBand(m_selectedHandle)) {
             painter->setPen(QPen(m_color, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
             painter->setBrush(Qt::NoBrush);
-            painter->drawEllipse(m_handleRects.at(m_selectedHandle).adjusted(-kRingGrow, -kRingGrow, kRingGrow, kRingGrow));
+            const QRect ring = m_handleRects.at(m_selectedHandle).adjusted(-kRingGrow, -kRingGrow, kRingGrow, kRingGrow);
+            if (fast)
+                drawHandles(painter, {ring}, m_color, HandleShape::Ring);
+            else
+                painter->drawEllipse(ring);
         }
     }
     painter->restore();

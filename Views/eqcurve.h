@@ -1,6 +1,7 @@
 #pragma once
 
 #include "eqcurvepoint.h"
+#include "eqwideline.h"
 
 #include <QColor>
 #include <QImage>
@@ -73,8 +74,9 @@ public:
     // model flagged (and the dragged band's) and the sum, and only when something was flagged;
     // draw then draws the polyline points from..to (inclusive; a dotted line always whole, its
     // dots counted from its start) and the handles, the EQ handles copied from one drawn image.
+    // clip: the device pixels the painter is clipped to (null: none).
     void prepare(int draggedBand);
-    void draw(QPainter *painter, int from, int to);
+    void draw(QPainter *painter, int from, int to, const QRect &clip = QRect());
 
     // What decides how the curve is drawn, besides its points and handles.
     struct Style
@@ -109,12 +111,16 @@ public:
 
 private:
     bool validBand(int band) const { return band >= 0 && band < EqBandCount; }
-    // The EQ handles, filled ellipses all of one size and colour: drawn once into an image
-    // and copied, where the painter's transform maps plot pixels onto device pixels.
-    void drawEllipseHandles(QPainter *painter, const QVector<QRect> &rects, const QColor &fill);
-    void drawLineAndHandles(QPainter *painter, int from, int to, bool fast);
-    // stroked: drawn by the path stroker (a line wider than one device pixel).
-    void drawRuns(QPainter *painter, int from, int to, float floorY, bool stroked) const;
+    // Ellipse: the EQ handles, filled ellipses all of one size and colour; Square: the
+    // crossover handles, filled squares; Ring: the selection ring, an ellipse's outline one plot
+    // pixel wide. Each drawn once into an image and copied, where the painter's transform maps
+    // plot pixels onto device pixels.
+    enum class HandleShape { Ellipse, Square, Ring };
+    void drawHandles(QPainter *painter, const QVector<QRect> &rects, const QColor &colour, HandleShape shape);
+    void drawLineAndHandles(QPainter *painter, int from, int to, bool fast, const QRect &clip);
+    // Calls draw(points, count) for each run of points from..to above floorY.
+    template <typename Draw>
+    void forEachRun(int from, int to, float floorY, bool dropInLine, Draw draw) const;
     void markDirty(int band);
 
     bool m_current = false;
@@ -137,13 +143,18 @@ private:
     struct HandleSprite
     {
         QImage image;
-        QColor fill;
+        QColor colour;
         QSizeF size;   // device pixels
-        QPointF phase; // sub-pixel position of the ellipse in the image
+        QPointF phase; // sub-pixel position of the shape in the image
         bool antialiased = true;
+        HandleShape shape = HandleShape::Ellipse;
+        qreal pen = 0; // a ring's, in device pixels
     };
-    // One ellipse drawn at a size and phase, kept for the next ones.
-    const HandleSprite &handleSprite(const QColor &fill, const QSizeF &size, const QPointF &phase, bool antialiased);
+    // One shape drawn at a size and phase, kept for the next ones; a ring's image has a margin
+    // of `margin` pixels on every side.
+    const HandleSprite &handleSprite(const QColor &colour, const QSizeF &size, const QPointF &phase, bool antialiased,
+                                     HandleShape shape, qreal pen, int margin);
     static constexpr size_t kSpriteCount = 8;
     std::vector<HandleSprite> m_sprites;
+    EqWideLine m_wideLine; // its buffers, kept for the next line
 };

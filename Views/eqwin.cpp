@@ -1,5 +1,7 @@
 #include "eqwin.h"
 
+#include "eqblend.h"
+
 #include "commontools.h"
 #include "curvemanager.h"
 #include "datamanager.h"
@@ -32,7 +34,7 @@ constexpr int kFreqLabelWidth = 120;    // not scaled: the labels keep their rec
 constexpr int kFreqLabelHeight = 12;
 constexpr int kDbLabelX = -40;
 constexpr int kDbLabelWidth = 25;
-constexpr int kLayerTile = 32;          // layers are copied in squares of this side
+constexpr int kLayerBlock = 64;         // device columns of a block of a layer's runs
 // A changed point moves the segments on either side of it; the widest pen (3), its square caps
 // and the antialiased edge reach less than this many pixels beyond them.
 constexpr int kStripMargin = 4;
@@ -558,21 +560,20 @@ void eqwin::rebuildLayers()
         // Curves are thin: most of a layer is empty and need not be copied.
         const int w = layer.image.width();
         const int h = layer.image.height();
-        for (int ty = 0; ty < h; ty += kLayerTile) {
-            for (int tx = 0; tx < w; tx += kLayerTile) {
-                const QRect tile = QRect(tx, ty, kLayerTile, kLayerTile) & layer.image.rect();
-                bool empty = true;
-                for (int y = tile.top(); empty && y <= tile.bottom(); ++y) {
-                    const QRgb *line = reinterpret_cast<const QRgb *>(layer.image.constScanLine(y));
-                    for (int x = tile.left(); x <= tile.right(); ++x) {
-                        if (line[x] != 0) {
-                            empty = false;
-                            break;
-                        }
-                    }
+        layer.blocks.assign(size_t((w + kLayerBlock - 1) / kLayerBlock), {});
+        for (int y = 0; y < h; ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(layer.image.constScanLine(y));
+            for (int x = 0; x < w;) {
+                if (line[x] == 0) {
+                    ++x;
+                    continue;
                 }
-                if (!empty)
-                    layer.tiles << tile;
+                const int blockEnd = qMin(w, (x / kLayerBlock + 1) * kLayerBlock);
+                int end = x + 1;
+                while (end < blockEnd && line[end] != 0)
+                    ++end;
+                layer.blocks[size_t(x / kLayerBlock)].push_back(Layer::Run{y, x, end});
+                x = end;
             }
         }
         items << -1 - int(layers.size());
@@ -588,6 +589,11 @@ void eqwin::renderArea(QPainter *p, const QRect &area)
     p->drawImage(area.topLeft(), background, area);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     const QTransform plot = plotTransform();
+    // A layer's runs are blended straight into the image the painter draws on, as the painter
+    // would blend them, where it can take them (an image of its own, not shared).
+    QImage *target = p->device() && p->device()->devType() == QInternal::Image ? static_cast<QImage *>(p->device())
+                                                                                : nullptr;
+    const bool direct = target && target->isDetached() && target->format() == QImage::Format_ARGB32_Premultiplied;
     // The points whose segments reach into the area, and a few more, so the line's ends and
     // caps fall outside it.
     const int from = int(std::floor(area.left() / pixelRatio)) - int(std::ceil(mapper->x0)) - kStripMargin;
@@ -595,15 +601,27 @@ void eqwin::renderArea(QPainter *p, const QRect &area)
     for (int item : qAsConst(items)) {
         if (item >= 0) {
             p->setTransform(plot);
-            curves[size_t(item)]->draw(p, from, to);
+            curves[size_t(item)]->draw(p, from, to, area);
             continue;
         }
         const Layer &layer = layers[size_t(-1 - item)];
         p->resetTransform();
-        for (const QRect &tile : layer.tiles) {
-            const QRect r = tile & area;
-            if (!r.isEmpty())
-                p->drawImage(r.topLeft(), layer.image, r);
+        const int lastBlock = qMin(area.right() / kLayerBlock, int(layer.blocks.size()) - 1);
+        for (int b = qMax(0, area.left() / kLayerBlock); b <= lastBlock; ++b) {
+            for (const Layer::Run &run : layer.blocks[size_t(b)]) {
+                const int left = qMax(run.left, area.left());
+                const int right = qMin(run.right, area.right() + 1);
+                if (run.y < area.top() || run.y > area.bottom() || left >= right)
+                    continue;
+                if (!direct) {
+                    p->drawImage(QPoint(left, run.y), layer.image, QRect(left, run.y, right - left, 1));
+                    continue;
+                }
+                const quint32 *src = reinterpret_cast<const quint32 *>(layer.image.constScanLine(run.y));
+                quint32 *dst = reinterpret_cast<quint32 *>(target->scanLine(run.y));
+                for (int x = left; x < right; ++x)
+                    dst[x] = EqBlend::over(src[x], dst[x]);
+            }
         }
     }
 }
@@ -619,6 +637,15 @@ void eqwin::renderStrips(const QVector<QRect> &strips, bool whole)
     areas.reserve(strips.size());
     for (const QRect &strip : strips)
         areas << (toDevice(strip, pixelRatio) & frame.rect());
+    if (pixelRatio > 1.0) {
+        // Above ratio 1 no line is thin: each is filled with the coverage its outline gives
+        // every pixel, and everything else is an image copied or a shape filled, so a clip
+        // changes nothing inside it and the strips are drawn in place.
+        QPainter fp(&frame);
+        for (const QRect &area : qAsConst(areas))
+            renderArea(&fp, area);
+        return;
+    }
     // A thin line cut by a clip is drawn a little differently next to the cut: each strip is
     // drawn wider elsewhere and only its inside is taken.
     const int guard = int(std::ceil(kStripGuard * pixelRatio));
@@ -657,6 +684,12 @@ void eqwin::markChanged(const Painted &was, const Painted &now, QVector<char> *c
         for (int i = 0; i < n; ++i) {
             if (pa[i] == pb[i])
                 continue;
+            // A dotted line's dots are counted along it from its start: a change moves every
+            // dot after it.
+            if (now.style.muted) {
+                mark(left + i - kStripMargin, columns->size() - 1);
+                break;
+            }
             // A run of changed points is marked once.
             int end = i;
             while (end + 1 < n && pa[end + 1] != pb[end + 1])
@@ -756,8 +789,10 @@ void eqwin::paintEvent(QPaintEvent *event)
         if (!strips.isEmpty())
             renderStrips(strips, false);
     }
-    // The frame's device pixels one to one onto the widget's.
+    // The frame's device pixels one to one onto the widget's; it is opaque, so they are
+    // copied rather than blended.
     const QRect dirty = toDevice(event->rect(), pixelRatio) & frame.rect();
     p.setTransform(QTransform::fromScale(1.0 / pixelRatio, 1.0 / pixelRatio));
+    p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(dirty.topLeft(), frame, dirty);
 }

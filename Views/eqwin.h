@@ -156,7 +156,16 @@ private:
     struct Layer
     {
         QImage image;
-        QVector<QRect> tiles; // the parts with pixels
+        // The pixels with something in them, as runs along rows (right: one past the last),
+        // kept by the block of columns they lie in (a run ends at a block's edge), so that an
+        // area looks only at its own.
+        struct Run
+        {
+            int y;
+            int left;
+            int right;
+        };
+        std::vector<std::vector<Run>> blocks;
     };
     std::vector<Layer> layers;
     QVector<int> items; // a channel, or -1 - n for layer n

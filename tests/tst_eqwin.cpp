@@ -5,11 +5,14 @@
 #include "curvemanager.h"
 #include "eqwin.h"
 #include "eqfixture.h"
+#include "eqwideline.h"
 #include "sysmanager.h"
 
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -855,21 +858,25 @@ private slots:
     // The graph's fast drawing (cached scale and curves, only the changed columns redrawn) and
     // its reference drawing (everything anew, every point) show the same picture all through a
     // drag. Every curve is shaped and shown, one is muted (dotted), and the EQ set lies between
-    // curves that stay, so the order the curves are drawn in shows where they cross.
+    // curves that stay, so the order the curves are drawn in shows where they cross. A muted
+    // curve of the EQ set changes under the drag: its dots move all along it after the change.
     void fastPaintingMatchesReference_data()
     {
         QTest::addColumn<double>("ratio");
         QTest::addColumn<int>("band");
-        QTest::newRow("peaking band, 1.0") << 1.0 << 12;
-        QTest::newRow("high-pass handle, 1.0") << 1.0 << 31;
-        QTest::newRow("peaking band, 1.5") << 1.5 << 12;
-        QTest::newRow("high-pass handle, 1.5") << 1.5 << 31;
+        QTest::addColumn<int>("muted");
+        QTest::newRow("peaking band, 1.0") << 1.0 << 12 << 9;
+        QTest::newRow("high-pass handle, 1.0") << 1.0 << 31 << 9;
+        QTest::newRow("peaking band, 1.5") << 1.5 << 12 << 9;
+        QTest::newRow("high-pass handle, 1.5") << 1.5 << 31 << 9;
+        QTest::newRow("peaking band, 1.0, muted curve of the EQ set") << 1.0 << 12 << 3;
     }
 
     void fastPaintingMatchesReference()
     {
         QFETCH(double, ratio);
         QFETCH(int, band);
+        QFETCH(int, muted);
         for (int c = 0; c < 16; ++c) {
             setBand(c, 4, 1, 50, 3.0 + c % 4, 1.5);
             setBand(c, 12, 1, 315, -4.0 + c % 3, 2.0);
@@ -879,7 +886,7 @@ private slots:
             setBand(c, 32, 2, 12000 + 300 * c, -3.0, 0.72107);
         }
         DataManager *model = DataManager::instance();
-        model->setChnVolume(9, model->chnVolume(9), false);
+        model->setChnVolume(muted, model->chnVolume(muted), false);
         QVERIFY(settle());
         CurveManager::instance()->setCurvesVisable(flags());
         SysManager::xRatio = SysManager::yRatio = SysManager::fontRatio = ratio;
@@ -993,6 +1000,94 @@ private slots:
             const QString diff = fastAgainstReference(g, enabled ? QStringLiteral("unmuted") : QStringLiteral("muted"));
             QVERIFY2(diff.isEmpty(), qPrintable(diff));
         }
+    }
+
+    // A line wider than one device pixel drawn straight into the image shows what the painter
+    // shows for it (an antialiased pen with square caps and bevel joins): flat runs, steps,
+    // spikes, a point in line with its neighbours, at the scales and origins the graph draws
+    // with, cut by a clip, and running out of the image at the top and at the bottom.
+    void wideLineMatchesPainter_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QPointF>("origin");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QRect>("clip");
+        QTest::addColumn<int>("reach"); // dB-like height of the shape, past the image's edges when large
+        QTest::newRow("one plot pixel at ratio 2") << 2.0 << QPointF(40, 100) << 1 << QRect() << 60;
+        QTest::newRow("three plot pixels at ratio 1") << 1.0 << QPointF(40, 100) << 3 << QRect() << 60;
+        QTest::newRow("three plot pixels at ratio 2") << 2.0 << QPointF(40, 100) << 3 << QRect() << 60;
+        QTest::newRow("one plot pixel at ratio 1.5") << 1.5 << QPointF(40, 100) << 1 << QRect() << 60;
+        QTest::newRow("half-pixel origin") << 2.0 << QPointF(45.5, 100.5) << 1 << QRect() << 60;
+        QTest::newRow("cut by a clip") << 2.0 << QPointF(40, 100) << 3 << QRect(203, 7, 301, 380) << 60;
+        QTest::newRow("out at the top and bottom") << 2.0 << QPointF(40, 100) << 3 << QRect() << 260;
+        QTest::newRow("out at the top and bottom, cut by a clip")
+            << 1.0 << QPointF(40.5, 100) << 3 << QRect(101, 3, 151, 190) << 260;
+    }
+
+    void wideLineMatchesPainter()
+    {
+        QFETCH(double, scale);
+        QFETCH(QPointF, origin);
+        QFETCH(int, width);
+        QFETCH(QRect, clip);
+        QFETCH(int, reach);
+        QVector<QPoint> points;
+        for (int i = 0; i < 300; ++i) {
+            // A slow wave with a flat stretch, single steps, a cliff and a one-point spike.
+            int y = int(std::lround(reach * std::sin(i / 23.0)));
+            if (i >= 100 && i < 140)
+                y = 10;
+            if (i >= 140 && i < 150)
+                y = 10 + (i - 140) / 3;
+            if (i == 170)
+                y += reach / 2;
+            if (i >= 220)
+                y -= reach;
+            points << QPoint(i, y);
+        }
+        const QSize size(int(360 * scale), int(200 * scale));
+        QImage background(size, QImage::Format_ARGB32_Premultiplied);
+        background.fill(Qt::black);
+        {
+            // Something under the line, so the blend shows.
+            QPainter p(&background);
+            p.setPen(QPen(Qt::white, 1));
+            for (int x = 0; x < size.width(); x += 13)
+                p.drawLine(x, 0, x, size.height());
+        }
+        const QTransform t(scale, 0, 0, -scale, origin.x() * scale, origin.y() * scale);
+        const QColor colour(228, 0, 130);
+        QImage painted = background.copy();
+        {
+            QPainter p(&painted);
+            if (!clip.isNull())
+                p.setClipRect(clip);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setTransform(t);
+            p.setPen(QPen(colour, width, Qt::SolidLine));
+            p.drawPolyline(points.constData(), points.size());
+        }
+        QImage drawn = background.copy();
+        QVERIFY(EqWideLine::canDraw(drawn, t));
+        EqWideLine line;
+        line.draw(&drawn, clip, t, points.constData(), points.size(), width, colour.rgba());
+        int worst = 0;
+        QPoint at;
+        for (int y = 0; y < size.height(); ++y) {
+            const QRgb *a = reinterpret_cast<const QRgb *>(painted.constScanLine(y));
+            const QRgb *b = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+            for (int x = 0; x < size.width(); ++x) {
+                const int d = qMax(qMax(qAbs(qRed(a[x]) - qRed(b[x])), qAbs(qGreen(a[x]) - qGreen(b[x]))),
+                                   qAbs(qBlue(a[x]) - qBlue(b[x])));
+                if (d > worst) {
+                    worst = d;
+                    at = QPoint(x, y);
+                }
+            }
+        }
+        QVERIFY2(worst <= 10, qPrintable(QString("%1 at (%2, %3)").arg(worst).arg(at.x()).arg(at.y())));
+        // The line is there at all.
+        QVERIFY(drawn != background);
     }
 
     // Output counts the graph has no room for, or fewer than its curves.
