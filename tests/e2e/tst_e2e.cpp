@@ -108,15 +108,23 @@ bool menuEntryFromEnd(AppDriver &app, int menuX, int fromEnd)
 }
 
 // The file dialog that a command opened (wider than any menu) takes a path typed into its
-// name field.
+// name field, and Return until it is gone: while the folder is still being listed the name
+// field's completer can open its list and take a Return for itself.
 bool answerFileDialog(AppDriver &app, const QString &path)
 {
     if (!app.waitForOtherWindow(400, {}))
         return false;
-    app.key("ctrl+a", app.otherWindow(400));
+    const QString dialog = app.otherWindow(400);
+    app.key("ctrl+a", dialog);
     app.typeText(path);
-    app.pressKeys({"Return"});
-    return true;
+    return e2e::pollUntil(
+        [&] {
+            if (!app.otherWindows().contains(dialog))
+                return true;
+            app.key("Return", dialog);
+            return false;
+        },
+        60000, 3000);
 }
 
 // The menu bar row of the grabbed window: its texts follow the language.
