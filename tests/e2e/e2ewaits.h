@@ -10,6 +10,9 @@
 #include <QImage>
 #include <QSet>
 #include <QThread>
+#include <QtEndian>
+
+#include <cstring>
 
 namespace e2e {
 
@@ -82,6 +85,40 @@ inline QImage settledGrab(const AppDriver &app, int rows = 0, int timeoutMs = 60
         },
         timeoutMs, 100);
     return settled ? now : QImage();
+}
+
+// The words a chunked read moved, put together from the amplifier's replies in the transcript
+// (payload word 0 the offset, word 1 the count, then the data), from line `from` on.
+inline QByteArray assembled(const AppDriver &app, quint32 cmd, int from)
+{
+    QByteArray data;
+    for (const QByteArray &packet : app.packets(AppDriver::amp(cmd), from)) {
+        const quint32 offset = qFromLittleEndian<quint32>(packet.constData() + 16);
+        const quint32 count = qMin<quint32>(10, qFromLittleEndian<quint32>(packet.constData() + 20));
+        const int end = int(offset + count) * 4;
+        if (data.size() < end)
+            data.resize(end);
+        std::memcpy(data.data() + offset * 4, packet.constData() + 24, count * 4);
+    }
+    return data;
+}
+
+// The window settles: no packet for `quietMs`, within a bound.
+inline void settle(const AppDriver &app, int quietMs = 800)
+{
+    QElapsedTimer total;
+    total.start();
+    int seen = app.transcript().size();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < quietMs && total.elapsed() < 20000) {
+        QThread::msleep(100);
+        const int now = app.transcript().size();
+        if (now != seen) {
+            seen = now;
+            quiet.restart();
+        }
+    }
 }
 
 } // namespace e2e

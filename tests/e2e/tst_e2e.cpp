@@ -12,6 +12,8 @@
 
 namespace {
 
+using e2e::assembled;
+
 constexpr quint32 kGetDevInfo = 0x60000300;
 using e2e::kGetModel;
 constexpr quint32 kGetAllParam = 0x17120053;
@@ -26,22 +28,6 @@ constexpr int kMenuY = 53;
 
 constexpr int kRecordBytes16 = 16452;
 constexpr int kSceneFileHeader = 24;
-
-// The words a chunked read moved, put together from the amplifier's replies in the transcript
-// (payload word 0 the offset, word 1 the count, then the data), from line `from` on.
-QByteArray assembled(const AppDriver &app, quint32 cmd, int from)
-{
-    QByteArray data;
-    for (const QByteArray &packet : app.packets(AppDriver::amp(cmd), from)) {
-        const quint32 offset = qFromLittleEndian<quint32>(packet.constData() + 16);
-        const quint32 count = qMin<quint32>(10, qFromLittleEndian<quint32>(packet.constData() + 20));
-        const int end = int(offset + count) * 4;
-        if (data.size() < end)
-            data.resize(end);
-        std::memcpy(data.data() + offset * 4, packet.constData() + 24, count * 4);
-    }
-    return data;
-}
 
 quint32 headerWord(const QByteArray &file, int word)
 {

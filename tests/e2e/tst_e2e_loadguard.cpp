@@ -6,6 +6,7 @@
 // amplifier's, byte for byte, and the same clicks then do reach it.
 
 #include "appdriver.h"
+#include "e2ewaits.h"
 #include "simamp.h"
 
 #include <QElapsedTimer>
@@ -19,6 +20,9 @@
 #include <cstring>
 
 namespace {
+
+using e2e::assembled;
+using e2e::settle;
 
 constexpr quint32 kGetDevInfo = 0x60000300;
 constexpr quint32 kGetModel = 0x60000301;
@@ -34,21 +38,6 @@ const QRegularExpression kWrite(QStringLiteral(
     "^ *[0-9.]+ H> ok +(17120056|17120058|17120059|1712005a|1712005b|1712005e|17120061|17120063|17120066|"
     "18000001|20000002|20000003|20000004|20000005|20000006|20000007|20000009|20000019|2000001a|2000001b|"
     "2000001f|20000020|20000021|20000022|20000025) "));
-
-// The amplifier's replies of `cmd` from line `from` on, put together by their word offsets.
-QByteArray assembled(const AppDriver &app, quint32 cmd, int from)
-{
-    QByteArray data;
-    for (const QByteArray &packet : app.packets(AppDriver::amp(cmd), from)) {
-        const quint32 offset = qFromLittleEndian<quint32>(packet.constData() + 16);
-        const quint32 count = qMin<quint32>(10, qFromLittleEndian<quint32>(packet.constData() + 20));
-        const int end = int(offset + count) * 4;
-        if (data.size() < end)
-            data.resize(end);
-        std::memcpy(data.data() + offset * 4, packet.constData() + 24, count * 4);
-    }
-    return data;
-}
 
 QByteArray bytesOf(const sim::Bytes &b)
 {
@@ -73,24 +62,6 @@ QByteArray secondRecord()
     sim::Control::reset();
     sim::Control::setPresent(0x0101);
     return bytesOf(sim::Control::record());
-}
-
-// The window settles: no packet for a while.
-void settle(const AppDriver &app, int quietMs = 800)
-{
-    QElapsedTimer total;
-    total.start();
-    int seen = app.transcript().size();
-    QElapsedTimer quiet;
-    quiet.start();
-    while (quiet.elapsed() < quietMs && total.elapsed() < 20000) {
-        QThread::msleep(100);
-        const int now = app.transcript().size();
-        if (now != seen) {
-            seen = now;
-            quiet.restart();
-        }
-    }
 }
 
 // Closes every box and question by its default button until none is left.

@@ -10,6 +10,8 @@
 
 namespace {
 
+using e2e::settle;
+
 constexpr quint32 kGetDevInfo = 0x60000300;
 constexpr quint32 kGetAllParam = 0x17120053;
 constexpr quint32 kSetHpf = 0x20000006;
@@ -39,24 +41,6 @@ void wheel(const AppDriver &app, int x, int y, const char *button)
     AppDriver::runTool(QStringLiteral("xdotool"),
                        {QStringLiteral("mousemove"), QStringLiteral("--window"), app.mainWindow(), QString::number(x),
                         QString::number(y), QStringLiteral("click"), QString::fromLatin1(button)});
-}
-
-// The window settles: no packet for a while.
-void settle(const AppDriver &app, int quietMs = 800)
-{
-    QElapsedTimer total;
-    total.start();
-    int seen = app.transcript().size();
-    QElapsedTimer quiet;
-    quiet.start();
-    while (quiet.elapsed() < quietMs && total.elapsed() < 20000) {
-        QThread::msleep(100);
-        const int now = app.transcript().size();
-        if (now != seen) {
-            seen = now;
-            quiet.restart();
-        }
-    }
 }
 
 QImage pageOf(const AppDriver &app)
