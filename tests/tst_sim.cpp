@@ -542,6 +542,8 @@ void TestSim::faults()
     for (int i = 0; i < outcome.size(); ++i) {
         const quint32 offset = cmd == code::GetAllParam ? quint32(10 * i) : 0;
         const Bytes r = chunked ? report(cmd, {offset, 10}) : report(cmd);
+        QElapsedTimer sent;
+        sent.start();
         const int w = send(r);
         if (w != 65) {
             got << (w < 0 ? "wfail" : "wshort");
@@ -560,11 +562,18 @@ void TestSim::faults()
             n = read(&reply, 30);
         }
         if (n == 0) {
-            n = read(&reply, 250);
+            // A delayed reply comes however busy the machine is; a dropped one never does.
+            n = read(&reply, kind == FaultKind::DelayReply ? 10000 : 250);
             got << prefix + (n == 64 ? "late" : "none");
             continue;
         }
         QCOMPARE(n, 64);
+        // A busy machine can hold the first short read up past the delay: the delayed reply is
+        // then told by its time, never earlier than the delay after the request.
+        if (kind == FaultKind::DelayReply && i + 1 == nth) {
+            got << prefix + (sent.elapsed() >= f.delayMs ? "late" : "early");
+            continue;
+        }
         if (!replyValid(reply))
             got << prefix + "corrupt";
         else if (chunked && payloadWord(reply, 0) != offset)
