@@ -121,4 +121,24 @@ inline void settle(const AppDriver &app, int quietMs = 800)
     }
 }
 
+// The file dialog that a command opened (wider than any menu) takes a path typed into its
+// name field, and Return until it is gone: while the folder is still being listed the name
+// field's completer can open its list and take a Return for itself.
+inline bool answerFileDialog(AppDriver &app, const QString &path)
+{
+    if (!app.waitForOtherWindow(400, {}))
+        return false;
+    const QString dialog = app.otherWindow(400);
+    app.key("ctrl+a", dialog);
+    app.typeText(path);
+    return pollUntil(
+        [&] {
+            if (!app.otherWindows().contains(dialog))
+                return true;
+            app.key("Return", dialog);
+            return false;
+        },
+        60000, 3000);
+}
+
 } // namespace e2e

@@ -12,6 +12,7 @@
 
 namespace {
 
+using e2e::answerFileDialog;
 using e2e::assembled;
 
 constexpr quint32 kGetDevInfo = 0x60000300;
@@ -91,26 +92,6 @@ bool menuEntryFromEnd(AppDriver &app, int menuX, int fromEnd)
         keys << "Up";
     app.pressKeys(keys << "Return");
     return true;
-}
-
-// The file dialog that a command opened (wider than any menu) takes a path typed into its
-// name field, and Return until it is gone: while the folder is still being listed the name
-// field's completer can open its list and take a Return for itself.
-bool answerFileDialog(AppDriver &app, const QString &path)
-{
-    if (!app.waitForOtherWindow(400, {}))
-        return false;
-    const QString dialog = app.otherWindow(400);
-    app.key("ctrl+a", dialog);
-    app.typeText(path);
-    return e2e::pollUntil(
-        [&] {
-            if (!app.otherWindows().contains(dialog))
-                return true;
-            app.key("Return", dialog);
-            return false;
-        },
-        60000, 3000);
 }
 
 // The menu bar row of the grabbed window: its texts follow the language.

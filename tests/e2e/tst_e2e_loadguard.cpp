@@ -193,10 +193,7 @@ void TestE2eLoadGuard::clicksBeforeTheLoadChangeNothing()
     app.click(kSaveFileX, kMenuY);
     QVERIFY(app.waitForOtherWindow());
     app.pressKeys({"Up", "Return"}); // Save Preset To File, the last entry
-    QVERIFY(app.waitForOtherWindow(400, {}));
-    app.key("ctrl+a", app.otherWindow(400));
-    app.typeText(exported);
-    app.pressKeys({"Return"});
+    QVERIFY(e2e::answerFileDialog(app, exported));
     const int recordBytes12 = 11908;
     QElapsedTimer t;
     t.start();
