@@ -1,4 +1,5 @@
 #include "appdriver.h"
+#include "e2ewaits.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,19 +24,10 @@ QString exe(const char *variable)
     return QString::fromLocal8Bit(qgetenv(variable));
 }
 
-// Polls `ready` until it holds or the deadline passes.
 template <typename F>
 bool pollUntil(int timeoutMs, F ready)
 {
-    QElapsedTimer t;
-    t.start();
-    for (;;) {
-        if (ready())
-            return true;
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(kPollMs);
-    }
+    return e2e::pollUntil(ready, timeoutMs, kPollMs);
 }
 
 struct Geometry {

@@ -16,6 +16,7 @@
 
 namespace e2e {
 
+constexpr quint32 kGetDevInfo = 0x60000300;
 constexpr quint32 kGetModel = 0x60000301;
 // Height of the title bar and the menu bar together, at design size.
 constexpr int kBarsHeight = 90;
@@ -119,6 +120,26 @@ inline void settle(const AppDriver &app, int quietMs = 800)
             quiet.restart();
         }
     }
+}
+
+// Starts the program on the amplifier of `pid` and waits until its record is loaded and no
+// message is open.
+inline bool startLoaded(AppDriver &app, const char *pid)
+{
+    app.setEnv("SIMAMP_PID", pid);
+    return app.start() && app.waitForWindow() && waitLoaded(app) && app.waitNoOtherWindow();
+}
+
+// Starts the program on an amplifier of a type it does not know and waits for its "Device
+// mismatch..." box; the transcript line of the device information's reply, or -1.
+inline int startMismatched(AppDriver &app)
+{
+    app.setEnv("SIMAMP_PID", "0x0103");
+    app.setEnv("SIMAMP_DEVINFO", "0:0x34,1:0x12,14:3");
+    if (!app.start() || !app.waitForWindow())
+        return -1;
+    const int info = app.waitLine(AppDriver::amp(kGetDevInfo));
+    return info >= 0 && app.waitForOtherWindow() ? info : -1;
 }
 
 // The file dialog that a command opened (wider than any menu) takes a path typed into its

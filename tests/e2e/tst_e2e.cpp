@@ -15,7 +15,7 @@ namespace {
 using e2e::answerFileDialog;
 using e2e::assembled;
 
-constexpr quint32 kGetDevInfo = 0x60000300;
+using e2e::kGetDevInfo;
 using e2e::kGetModel;
 constexpr quint32 kGetAllParam = 0x17120053;
 constexpr quint32 kGetGlobalParam = 0x1712005F;
@@ -245,13 +245,8 @@ void TestE2e::unplugDuringLoad()
 void TestE2e::incompatibleDeviceAndDiagnosticWord()
 {
     AppDriver app;
-    app.setEnv("SIMAMP_PID", "0x0103");
-    app.setEnv("SIMAMP_DEVINFO", "0:0x34,1:0x12,14:3");
-    QVERIFY(app.start());
-    QVERIFY2(app.waitForWindow(), qPrintable(app.log()));
-    const int info = app.waitLine(AppDriver::amp(kGetDevInfo));
+    const int info = e2e::startMismatched(app);
     QVERIFY2(info >= 0, qPrintable(app.log()));
-    QVERIFY2(app.waitForOtherWindow(), "no mismatch message");
     QCOMPARE(app.countLines(AppDriver::host(kGetAllParam)), 0);
 
     for (const QString &w : app.otherWindows())
@@ -312,11 +307,7 @@ void TestE2e::editsReachAmplifier()
     };
 
     AppDriver app;
-    app.setEnv("SIMAMP_PID", "0x0103");
-    QVERIFY(app.start());
-    QVERIFY2(app.waitForWindow(), qPrintable(app.log()));
-    QVERIFY2(waitLoaded(app), qPrintable(app.log()));
-    QVERIFY(app.waitNoOtherWindow());
+    QVERIFY2(e2e::startLoaded(app, "0x0103"), qPrintable(app.log()));
 
     for (const Edit &e : edits) {
         const int mark = app.transcript().size();
@@ -369,11 +360,7 @@ void TestE2e::exitPromptOf0x0102()
     QFETCH(bool, saves);
 
     AppDriver app;
-    app.setEnv("SIMAMP_PID", "0x0102");
-    QVERIFY(app.start());
-    QVERIFY2(app.waitForWindow(), qPrintable(app.log()));
-    QVERIFY2(waitLoaded(app), qPrintable(app.log()));
-    QVERIFY(app.waitNoOtherWindow());
+    QVERIFY2(e2e::startLoaded(app, "0x0102"), qPrintable(app.log()));
 
     const int mark = app.transcript().size();
     app.click(608, 151); // the phase of CH1
@@ -554,11 +541,7 @@ void TestE2e::unplugDuringSceneWrite()
 {
     constexpr quint32 kWriteScenePart = 0x17120063;
     AppDriver app;
-    app.setEnv("SIMAMP_PID", "0x0102");
-    QVERIFY(app.start());
-    QVERIFY2(app.waitForWindow(), qPrintable(app.log()));
-    QVERIFY2(waitLoaded(app), qPrintable(app.log()));
-    QVERIFY(app.waitNoOtherWindow());
+    QVERIFY2(e2e::startLoaded(app, "0x0102"), qPrintable(app.log()));
 
     int mark = app.transcript().size();
     app.click(608, 151); // the phase of CH1

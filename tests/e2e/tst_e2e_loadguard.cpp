@@ -24,8 +24,8 @@ namespace {
 using e2e::assembled;
 using e2e::settle;
 
-constexpr quint32 kGetDevInfo = 0x60000300;
-constexpr quint32 kGetModel = 0x60000301;
+using e2e::kGetDevInfo;
+using e2e::kGetModel;
 constexpr quint32 kGetAllParam = 0x17120053;
 constexpr quint32 kSetChnParam = 0x20000009;
 constexpr int kSaveFileX = 1074;

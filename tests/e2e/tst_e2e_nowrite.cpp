@@ -12,7 +12,7 @@ namespace {
 
 using e2e::settle;
 
-constexpr quint32 kGetDevInfo = 0x60000300;
+using e2e::kGetDevInfo;
 constexpr quint32 kGetAllParam = 0x17120053;
 constexpr quint32 kSetHpf = 0x20000006;
 constexpr quint32 kSetChnParam = 0x20000009;
@@ -93,11 +93,7 @@ void TestE2eNoWrite::wheelOverChannelPage()
     };
 
     AppDriver app;
-    app.setEnv("SIMAMP_PID", "0x0103");
-    QVERIFY(app.start());
-    QVERIFY2(app.waitForWindow(), qPrintable(app.log()));
-    QVERIFY2(waitLoaded(app), qPrintable(app.log()));
-    QVERIFY(app.waitNoOtherWindow());
+    QVERIFY2(e2e::startLoaded(app, "0x0103"), qPrintable(app.log()));
     settle(app);
 
     // Once on a window that never had the focus, once on the active window: only there would
@@ -151,13 +147,8 @@ void TestE2eNoWrite::wheelOverChannelPage()
 void TestE2eNoWrite::incompatibleDeviceTakesNoWrites()
 {
     AppDriver app;
-    app.setEnv("SIMAMP_PID", "0x0103");
-    app.setEnv("SIMAMP_DEVINFO", "0:0x34,1:0x12,14:3");
-    QVERIFY(app.start());
-    QVERIFY2(app.waitForWindow(), qPrintable(app.log()));
-    const int info = app.waitLine(AppDriver::amp(kGetDevInfo));
+    const int info = e2e::startMismatched(app);
     QVERIFY2(info >= 0, qPrintable(app.log()));
-    QVERIFY2(app.waitForOtherWindow(), "no mismatch message");
     closeBoxes(app);
     QVERIFY(app.waitNoOtherWindow());
 
@@ -204,11 +195,7 @@ void TestE2eNoWrite::incompatibleDeviceTakesNoWrites()
 void TestE2eNoWrite::wheelOverRouter()
 {
     AppDriver app;
-    app.setEnv("SIMAMP_PID", "0x0103");
-    QVERIFY(app.start());
-    QVERIFY2(app.waitForWindow(), qPrintable(app.log()));
-    QVERIFY2(waitLoaded(app), qPrintable(app.log()));
-    QVERIFY(app.waitNoOtherWindow());
+    QVERIFY2(e2e::startLoaded(app, "0x0103"), qPrintable(app.log()));
     settle(app);
     app.click(277, 53); // the BT source: rows 0 and 1 only
     settle(app);
