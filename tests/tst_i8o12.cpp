@@ -528,7 +528,9 @@ private slots:
             QVERIFY(wirewait::markerAnswered(dev.get()));
             QCOMPARE(loaded.count(), 1);
         } else {
-            // The read would follow 100 ms after the tail and go out before the marker.
+            // The load fails where the scene read would start, 100 ms after the tail is in (which
+            // may be well after its request was seen on the wire).
+            QVERIFY(waitUntil([&] { return messages.distinct().contains(QStringLiteral("Loading failed !")); }));
             QVERIFY(wirewait::timerPassed(TimeScale::scaled(kSceneReadDelayMs)));
             // Nothing was loaded, so only a marker that writes nothing may go.
             QVERIFY(wirewait::queueMarkerAnswered(dev.get()));
@@ -549,7 +551,6 @@ private slots:
             QCOMPARE(commandSequence(), (QVector<quint32>{CmdCode_AMP_GetDevInfo, CmdCode_DSP_GetGlobalParam}));
             QCOMPARE(dev->dspParamData(), QByteArray(recordOf(dev->defaultRecordData())));
             // No record of this amplifier's: the load failed, and an edit reaches nothing.
-            QVERIFY(messages.distinct().contains(QStringLiteral("Loading failed !")));
             QVERIFY(!dev->isRecordChecked());
             dev->setChnDelay(0, 3.0);
             QVERIFY(wirewait::queueMarkerAnswered(dev.get()));

@@ -142,12 +142,23 @@ inline int startMismatched(AppDriver &app)
     return info >= 0 && app.waitForOtherWindow() ? info : -1;
 }
 
+// What a failed step leaves to look at: the screen over the main window saved in the program's
+// folder, the other windows and the program's log.
+inline QString failureShot(const AppDriver &app)
+{
+    const QString path = app.workDir() + QStringLiteral("/failure.png");
+    app.grab().save(path);
+    return QStringLiteral("screen in %1, other windows: %2\n%3")
+        .arg(path, app.otherWindows().join(QLatin1Char(' ')), app.log());
+}
+
 // The file dialog that a command opened (wider than any menu) takes a path typed into its
 // name field, and Return until it is gone: while the folder is still being listed the name
-// field's completer can open its list and take a Return for itself.
+// field's completer can open its list and take a Return for itself. The dialog's first opening
+// reads the icon and file-type databases: slow on a busy machine under the sanitizers.
 inline bool answerFileDialog(AppDriver &app, const QString &path)
 {
-    if (!app.waitForOtherWindow(400, {}))
+    if (!app.waitForOtherWindow(400, {}, 180000))
         return false;
     const QString dialog = app.otherWindow(400);
     app.key("ctrl+a", dialog);
@@ -159,7 +170,7 @@ inline bool answerFileDialog(AppDriver &app, const QString &path)
             app.key("Return", dialog);
             return false;
         },
-        60000, 3000);
+        120000, 3000);
 }
 
 } // namespace e2e

@@ -13,6 +13,7 @@
 namespace {
 
 using e2e::answerFileDialog;
+using e2e::failureShot;
 using e2e::assembled;
 
 using e2e::kGetDevInfo;
@@ -49,14 +50,6 @@ bool waitFile(const QString &path, int size, int timeoutMs = 120000)
 
 // What the screen showed when a wait failed, kept with the program's folder, and the windows
 // the program had open.
-QString failureShot(const AppDriver &app)
-{
-    const QString path = app.workDir() + QStringLiteral("/failure.png");
-    app.grab().save(path);
-    return QStringLiteral("screen in %1, other windows: %2\n%3")
-        .arg(path, app.otherWindows().join(QLatin1Char(' ')), app.log());
-}
-
 // Closes the messages of a flow by their default buttons until none has come for `quietMs`:
 // the file flows pace their messages with timed waits and put nothing on the wire to wait for.
 bool settleMessages(AppDriver &app, int quietMs = 3500, int timeoutMs = 90000)
@@ -490,7 +483,7 @@ void TestE2e::sceneFileSavedAndLoaded()
         QVERIFY(app.waitLine(AppDriver::amp(0x20000005), 1, mark) >= 0);
 
         QVERIFY(menuEntryFromEnd(app, kSaveFileX, 1)); // Save Preset To File
-        QVERIFY(answerFileDialog(app, first));
+        QVERIFY2(answerFileDialog(app, first), qPrintable(failureShot(app)));
         QVERIFY2(waitFile(first, kSceneFileHeader + kRecordBytes16), qPrintable(failureShot(app)));
         QVERIFY(settleMessages(app));
         app.click(kCloseX, kCloseY);
@@ -517,11 +510,11 @@ void TestE2e::sceneFileSavedAndLoaded()
     QVERIFY(app.start());
     QVERIFY2(app.waitForWindow(), qPrintable(app.log()));
     QVERIFY(menuEntryFromEnd(app, kSaveFileX, 2)); // Load Preset From File
-    QVERIFY(answerFileDialog(app, first));
+    QVERIFY2(answerFileDialog(app, first), qPrintable(failureShot(app)));
     QVERIFY(settleMessages(app));
 
     QVERIFY(menuEntryFromEnd(app, kSaveFileX, 1)); // Save Preset To File
-    QVERIFY(answerFileDialog(app, second));
+    QVERIFY2(answerFileDialog(app, second), qPrintable(failureShot(app)));
     QVERIFY2(waitFile(second, kSceneFileHeader + kRecordBytes16), qPrintable(failureShot(app)));
     QVERIFY(settleMessages(app));
     const QByteArray resaved = readFile(second);

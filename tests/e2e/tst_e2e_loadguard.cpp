@@ -193,7 +193,7 @@ void TestE2eLoadGuard::clicksBeforeTheLoadChangeNothing()
     app.click(kSaveFileX, kMenuY);
     QVERIFY(app.waitForOtherWindow());
     app.pressKeys({"Up", "Return"}); // Save Preset To File, the last entry
-    QVERIFY(e2e::answerFileDialog(app, exported));
+    QVERIFY2(e2e::answerFileDialog(app, exported), qPrintable(e2e::failureShot(app)));
     const int recordBytes12 = 11908;
     QElapsedTimer t;
     t.start();
