@@ -390,7 +390,7 @@ void eqwin::mouseMoveEvent(QMouseEvent *event)
             const QPoint p = plotPoint(event->pos());
             currentCurve->dragHandle(selectedHandle, p.x(), p.y(), false);
         }
-        update();
+        updateChanged();
     } else {
         endDrag();
     }
@@ -436,7 +436,7 @@ void eqwin::wheelEvent(QWheelEvent *event)
         wheelBand = -1;
     }
     event->accept();
-    update();
+    updateChanged();
 }
 
 bool eqwin::event(QEvent *event)
@@ -661,40 +661,58 @@ void eqwin::renderStrips(const QVector<QRect> &strips, bool whole)
         fp.drawImage(area.topLeft(), scratch, area);
 }
 
-void eqwin::markChanged(const Painted &was, const Painted &now, QVector<char> *columns) const
+void eqwin::markChanged(const Painted &was, const Painted &now, QVector<ChangedRows> *columns) const
 {
     const int left = int(std::floor(mapper->x0));
     const int right = int(std::ceil(mapper->x0));
-    auto mark = [columns](int from, int to) {
-        from = qMax(0, from);
-        to = qMin(columns->size() - 1, to);
-        for (int x = from; x <= to; ++x)
-            (*columns)[x] = 1;
+    const int last = columns->size() - 1;
+    // Plot y grows upwards from the widget's row y0.
+    auto mark = [&](int from, int to, float plotLow, float plotHigh, int margin) {
+        const int top = int(std::floor(mapper->y0 - plotHigh)) - margin;
+        const int bottom = int(std::ceil(mapper->y0 - plotLow)) + margin;
+        for (int x = qMax(0, from); x <= qMin(last, to); ++x) {
+            ChangedRows &c = (*columns)[x];
+            c.top = qMin(c.top, top);
+            c.bottom = qMax(c.bottom, bottom);
+        }
     };
     const QVector<QPoint> &a = was.polyline;
     const QVector<QPoint> &b = now.polyline;
     if (a.size() != b.size()) {
-        mark(0, columns->size() - 1);
+        mark(0, last, -1e9f, 1e9f, 0);
         return;
     }
     if (a != b) {
         const QPoint *pa = a.constData();
         const QPoint *pb = b.constData();
         const int n = a.size();
+        // The segments on either side of the points from i to end, before and after.
+        auto rowsOf = [&](int i, int end, float *low, float *high) {
+            *low = 1e9f;
+            *high = -1e9f;
+            for (int k = qMax(0, i - 1); k <= qMin(n - 1, end + 1); ++k) {
+                *low = qMin(*low, float(qMin(pa[k].y(), pb[k].y())));
+                *high = qMax(*high, float(qMax(pa[k].y(), pb[k].y())));
+            }
+        };
         for (int i = 0; i < n; ++i) {
             if (pa[i] == pb[i])
                 continue;
+            float low = 0.0f;
+            float high = 0.0f;
             // A dotted line's dots are counted along it from its start: a change moves every
             // dot after it.
             if (now.style.muted) {
-                mark(left + i - kStripMargin, columns->size() - 1);
+                rowsOf(i, n - 1, &low, &high);
+                mark(left + i - kStripMargin, last, low, high, kStripMargin);
                 break;
             }
             // A run of changed points is marked once.
             int end = i;
             while (end + 1 < n && pa[end + 1] != pb[end + 1])
                 ++end;
-            mark(left + i - kStripMargin, right + end + kStripMargin);
+            rowsOf(i, end, &low, &high);
+            mark(left + i - kStripMargin, right + end + kStripMargin, low, high, kStripMargin);
             i = end;
         }
     }
@@ -707,25 +725,51 @@ void eqwin::markChanged(const Painted &was, const Painted &now, QVector<char> *c
                 continue;
             for (const QRect &r : {r0, r1}) {
                 if (!r.isNull())
-                    mark(left + r.left() - kMarkMargin, right + r.right() + kMarkMargin);
+                    mark(left + r.left() - kMarkMargin, right + r.right() + kMarkMargin, float(r.top()),
+                         float(r.bottom() + 1), kMarkMargin + 1);
             }
         }
     }
 }
 
-void eqwin::paintEvent(QPaintEvent *event)
+QVector<QRect> eqwin::changedAreas(const QVector<ChangedRows> &columns) const
 {
-    QFrame::paintEvent(event);
+    // Runs of changed columns; short gaps are drawn too rather than drawing all the curves once
+    // more. Above ratio 1 each keeps to the rows its columns changed in; at ratio 1 a thin line
+    // cut by a clip would be drawn a little differently along the cut, so the strips are whole
+    // columns there, whose cuts renderStrips hides.
+    const bool rows = pixelRatio > 1.0;
+    QVector<QRect> areas;
+    for (int x = 0; x < columns.size();) {
+        if (columns.at(x).top > columns.at(x).bottom) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        int top = columns.at(x).top;
+        int bottom = columns.at(x).bottom;
+        while (end + 1 < columns.size() && columns.at(end + 1).top <= columns.at(end + 1).bottom) {
+            ++end;
+            top = qMin(top, columns.at(end).top);
+            bottom = qMax(bottom, columns.at(end).bottom);
+        }
+        QRect area = rows ? QRect(x, top, end - x + 1, bottom - top + 1) : QRect(x, 0, end - x + 1, height());
+        area &= rect();
+        if (!areas.isEmpty() && x - areas.last().right() <= kStripGap)
+            areas.last() |= area;
+        else if (!area.isEmpty())
+            areas << area;
+        x = end + 1;
+    }
+    return areas;
+}
+
+QRegion eqwin::refreshFrame()
+{
     if (const DataManager *model = DataManager::instance()) {
         const int sel = model->selectedChannelId();
         if (sel >= 0 && sel < kMaxChannels)
             currentChannel = sel;
-    }
-    QPainter p(this);
-    if (!fast) {
-        frameValid = false;
-        paintReference(&p);
-        return;
     }
     // The window went to a screen of another density: everything is drawn again for it.
     const qreal ratio = devicePixelRatioF();
@@ -762,37 +806,53 @@ void eqwin::paintEvent(QPaintEvent *event)
         rebuildLayers();
         renderStrips({}, true);
         frameValid = true;
-    } else {
-        QVector<char> columns(width(), 0);
-        for (int k = 0; k < now.size(); ++k) {
-            if (now.at(k).changing)
-                markChanged(painted.at(k), now.at(k), &columns);
-        }
-        painted = now;
-        // The changed columns as strips; short gaps are drawn too rather than drawing all the
-        // curves once more.
-        QVector<QRect> strips;
-        for (int x = 0; x < columns.size();) {
-            if (!columns.at(x)) {
-                ++x;
-                continue;
-            }
-            int end = x;
-            while (end + 1 < columns.size() && columns.at(end + 1))
-                ++end;
-            if (!strips.isEmpty() && x - strips.last().right() <= kStripGap)
-                strips.last().setRight(end);
-            else
-                strips << QRect(x, 0, end - x + 1, height());
-            x = end + 1;
-        }
-        if (!strips.isEmpty())
-            renderStrips(strips, false);
+        return QRegion(rect());
     }
+    QVector<ChangedRows> columns(width());
+    for (int k = 0; k < now.size(); ++k) {
+        if (now.at(k).changing)
+            markChanged(painted.at(k), now.at(k), &columns);
+    }
+    painted = now;
+    const QVector<QRect> strips = changedAreas(columns);
+    if (strips.isEmpty())
+        return QRegion();
+    renderStrips(strips, false);
+    QRegion changed;
+    for (const QRect &strip : strips)
+        changed += strip;
+    return changed;
+}
+
+void eqwin::updateChanged()
+{
+    // Drawn now, so that only what changed is repainted and shown: at a high density the
+    // whole graph is megabytes to copy on every move.
+    if (fast && isVisible())
+        update(refreshFrame());
+    else
+        update();
+}
+
+void eqwin::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    QPainter p(this);
+    if (!fast) {
+        frameValid = false;
+        paintReference(&p);
+        return;
+    }
+    // Whatever changed outside what this paint covers is shown by the next one.
+    const QRegion missed = refreshFrame() - event->region();
+    if (!missed.isEmpty())
+        update(missed);
     // The frame's device pixels one to one onto the widget's; it is opaque, so they are
     // copied rather than blended.
-    const QRect dirty = toDevice(event->rect(), pixelRatio) & frame.rect();
     p.setTransform(QTransform::fromScale(1.0 / pixelRatio, 1.0 / pixelRatio));
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(dirty.topLeft(), frame, dirty);
+    for (const QRect &r : event->region()) {
+        const QRect dirty = toDevice(r, pixelRatio) & frame.rect();
+        p.drawImage(dirty.topLeft(), frame, dirty);
+    }
 }

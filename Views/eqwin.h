@@ -9,10 +9,12 @@
 #include <QLine>
 #include <QList>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QTransform>
 #include <QVector>
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -124,12 +126,25 @@ private:
     QSize deviceSize() const;
     QTransform plotTransform() const;
     void rebuildLayers();
+    // Brings the frame up to what is to be shown; the widget area that changed.
+    QRegion refreshFrame();
+    // Schedules the repaint of what changed since the last frame.
+    void updateChanged();
     // area: device pixels.
     void renderArea(QPainter *p, const QRect &area);
-    // strips: widget columns; whole: the whole widget.
+    // strips: widget rectangles; whole: the whole widget.
     void renderStrips(const QVector<QRect> &strips, bool whole);
-    // Marks the widget columns a change between what was drawn and what is to be drawn touches.
-    void markChanged(const Painted &was, const Painted &now, QVector<char> *columns) const;
+    // The widget rows a change touches in one widget column (none while top > bottom).
+    struct ChangedRows
+    {
+        int top = INT_MAX;
+        int bottom = INT_MIN;
+    };
+    // Marks the widget pixels a change between what was drawn and what is to be drawn touches,
+    // column by column.
+    void markChanged(const Painted &was, const Painted &now, QVector<ChangedRows> *columns) const;
+    // The changed columns as areas to draw again, in widget pixels.
+    QVector<QRect> changedAreas(const QVector<ChangedRows> &columns) const;
 
     int selectedHandle = -1;
     int currentChannel = 0;

@@ -2,8 +2,9 @@
 // 200 of a high-pass handle, with all 16 curves shown and an 8-channel EQ set, at the design
 // size and at 1.5 times it, on a screen of device pixel ratio 1 and then on one of ratio 2.
 // Each move is one mouse-move event into the graph (the model write to the eight channels, the
-// editors' refresh) and a forced repaint of the graph (which also paints the editors the move
-// changed). The figure is the time per move beside the 16.7 ms of one frame at 60 Hz. The
+// editors' refresh), then the window's repaint that the move asked for, delivered as the event
+// loop's next pass would (the graph's changed area and the editors the move changed); a move
+// after which the graph painted nothing ends the case with an error. The figure is the time per move beside the 16.7 ms of one frame at 60 Hz. The
 // amplifier's command traffic is drained between drags, untimed.
 //
 // Every move changes the dragged band (the hand moves at a steady pace and never below 20 Hz
@@ -145,15 +146,32 @@ void send(QWidget *w, QEvent::Type type, const QPoint &pos, Qt::MouseButtons hel
 
 struct DragTotals
 {
-    double writeMs = 0.0;  // the events: model write and editor refresh
+    double writeMs = 0.0;  // the move events: model write, editors' refresh, the graph's picture
     quint64 computed = 0;  // band responses computed
     int otherMoves = 0;    // moves that did not compute the band once on each curve of the set
+    int unpainted = 0;     // moves after which the graph did not paint
+};
+
+class PaintCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 // The timed moves of one drag, in a function of their own so that callgrind can count them
 // alone (--toggle-collect).
 [[gnu::noinline]] void dragMoves(eqwin *graph, const QPointF &start, double ratio, bool crossover, DragTotals *totals)
 {
+    PaintCounter paints;
+    graph->installEventFilter(&paints);
     QElapsedTimer part;
     for (int i = 1; i <= kMoves; ++i) {
         part.start();
@@ -163,7 +181,10 @@ struct DragTotals
         const quint64 before = EqCurvePoint::responseComputations();
         send(graph, QEvent::MouseMove, widgetOf(start + QPointF(dx, dy)), Qt::LeftButton);
         totals->writeMs += double(part.nsecsElapsed()) / 1e6;
-        graph->repaint();
+        const int paintsBefore = paints.count;
+        QCoreApplication::sendPostedEvents(graph->window(), QEvent::UpdateRequest);
+        if (paints.count == paintsBefore)
+            ++totals->unpainted;
         const quint64 n = EqCurvePoint::responseComputations() - before;
         totals->computed += n;
         if (n != quint64(kEqChannels))
@@ -235,6 +256,7 @@ void BM_EqDrag(benchmark::State &state)
     }
     const double perMove = moves ? totalMs / double(moves) : 0.0;
     state.counters["ms_per_move"] = perMove;
+    // The move event (the graph draws its changed area into its picture there) and the repaint.
     state.counters["write_ms"] = moves ? totals.writeMs / double(moves) : 0.0;
     state.counters["paint_ms"] = moves ? (totalMs - totals.writeMs) / double(moves) : 0.0;
     state.counters["best_ms_per_move"] = bestMs;
@@ -251,6 +273,11 @@ void BM_EqDrag(benchmark::State &state)
                        .toStdString());
     panel.reset();
     SysManager::xRatio = SysManager::yRatio = SysManager::fontRatio = 1.0;
+    if (totals.unpainted > 0) {
+        static std::string error;
+        error = QString("the graph did not paint after %1 of %2 moves").arg(totals.unpainted).arg(moves).toStdString();
+        state.SkipWithError(error.c_str());
+    }
     if (totals.otherMoves > 0) {
         static std::string error;
         error = QString("%1 of %2 moves did not compute the band once on each of the %3 curves of the EQ set")

@@ -86,9 +86,12 @@ int nonBlack(const QImage &img, const QPoint &p, int radius = 2)
 
 // The graph's picture by its fast path, drawn from the frame it kept, against its reference
 // drawing: empty when no channel differs by more than 10 anywhere, else the worst and where.
-QString fastAgainstReference(eqwin *g, const QString &when)
+// asShown: what the window shows already, as the graph's own updates left it; otherwise the
+// graph is painted whole first.
+QString fastAgainstReference(eqwin *g, const QString &when, bool asShown = false)
 {
-    g->repaint();
+    if (!asShown)
+        g->repaint();
     const QImage fast = onScreen(g).convertToFormat(QImage::Format_RGB32);
     g->setFastPainting(false);
     g->repaint();
@@ -855,9 +858,9 @@ private slots:
         QTRY_COMPARE(pixelsOf(onScreen(g), probe, colour) > 0, !before);
     }
 
-    // The graph's fast drawing (cached scale and curves, only the changed columns redrawn) and
-    // its reference drawing (everything anew, every point) show the same picture all through a
-    // drag. Every curve is shaped and shown, one is muted (dotted), and the EQ set lies between
+    // The graph's fast drawing (cached scale and curves, only the changed columns redrawn, only
+    // they repainted) and its reference drawing (everything anew, every point) show the same
+    // picture all through a drag. Every curve is shaped and shown, one is muted (dotted), and the EQ set lies between
     // curves that stay, so the order the curves are drawn in shows where they cross. A muted
     // curve of the EQ set changes under the drag: its dots move all along it after the change.
     void fastPaintingMatchesReference_data()
@@ -898,7 +901,7 @@ private slots:
         QCOMPARE(g->getCurrentChannel(), 6);
         QVERIFY(g->fastPainting());
 
-        auto compare = [g](const QString &when) { return fastAgainstReference(g, when); };
+        auto compare = [g](const QString &when, bool asShown = false) { return fastAgainstReference(g, when, asShown); };
 
         QString diff = compare("before the drag");
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
@@ -913,12 +916,12 @@ private slots:
             pos = start + QPoint(dx, -dy);
             g_now += 10;
             QTest::mouseMove(win, pos);
-            // The fast picture is compared after a few moves it drew from the one before.
+            // The repaint the move asked for, as the event loop delivers it: only what changed.
+            QCoreApplication::sendPostedEvents(g->window(), QEvent::UpdateRequest);
+            // What the window shows is compared after a few moves drawn from the one before.
             if (i % 4 == 0) {
-                diff = compare(QString("move %1").arg(i));
+                diff = compare(QString("move %1").arg(i), true);
                 QVERIFY2(diff.isEmpty(), qPrintable(diff));
-            } else {
-                g->repaint();
             }
         }
         QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, pos);
