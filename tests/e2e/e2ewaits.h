@@ -153,24 +153,40 @@ inline QString failureShot(const AppDriver &app)
 }
 
 // The file dialog that a command opened (wider than any menu) takes a path typed into its
-// name field, and Return until it is gone: while the folder is still being listed the name
-// field's completer can open its list and take a Return for itself. The dialog's first opening
-// reads the icon and file-type databases: slow on a busy machine under the sanitizers.
+// name field, and Return until it is gone. The dialog's first opening reads the icon and
+// file-type databases, slow on a busy machine under the sanitizers; keys that come before it
+// has taken the keyboard are lost, so the path goes in once the dialog has painted and stays
+// alike, and again (while the dialog is still there) when two Returns did not close it. While the
+// folder is still being listed the name field's completer can open its list and take a Return
+// for itself.
 inline bool answerFileDialog(AppDriver &app, const QString &path)
 {
     if (!app.waitForOtherWindow(400, {}, 180000))
         return false;
     const QString dialog = app.otherWindow(400);
-    app.key("ctrl+a", dialog);
-    app.typeText(path);
+    QImage last;
+    QImage now;
+    pollUntil(
+        [&] {
+            last = now;
+            now = app.grab(dialog);
+            return !now.isNull() && !last.isNull() && differingPixels(last, now) == 0;
+        },
+        60000, 300);
+    int returns = 0;
     return pollUntil(
         [&] {
             if (!app.otherWindows().contains(dialog))
                 return true;
+            if (returns % 2 == 0) {
+                app.key("ctrl+a", dialog);
+                app.typeText(path);
+            }
             app.key("Return", dialog);
+            ++returns;
             return false;
         },
-        120000, 3000);
+        180000, 3000);
 }
 
 } // namespace e2e
