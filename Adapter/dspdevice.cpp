@@ -242,6 +242,7 @@ DSPDevice::~DSPDevice()
     m_transfer->disconnect(this);
     if (m_handle) {
         m_transfer->clearRequests();
+        m_handle->retire();
         m_handle.reset();
     }
     m_transfer->setDevice(QSharedPointer<HidDevice>());
@@ -614,6 +615,8 @@ void DSPDevice::closeDevice()
     qDebug() << "void DSPDevice::closeDevice()" << 756;
     if (m_handle) {
         m_transfer->clearRequests();
+        // The I/O threads drop their references when they get to it; the bus is free before.
+        m_handle->retire();
         m_handle.reset();
         qDebug() << "void DSPDevice::closeDevice()" << 760;
     }

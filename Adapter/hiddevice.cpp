@@ -4,6 +4,8 @@
 
 #include <QDebug>
 #include <QThread>
+#include <chrono>
+#include <condition_variable>
 #include <cwchar>
 #include <hidapi/hidapi.h>
 
@@ -13,11 +15,15 @@ constexpr int kOpenPasses = 3;
 constexpr int kOpenPauseMs = 200;
 constexpr int kReadTimeoutMs = 1;
 constexpr size_t kStringChars = 256;
+// Real time, not scaled: the wait is for our own I/O thread to leave a stalled call.
+constexpr auto kRetiredCloseWait = std::chrono::seconds(2);
 
 // Serialises every hid_open and hid_close in the process and guards the flag below. Not
 // recursive on purpose: nothing that holds it calls back into this class.
 std::mutex g_openMutex;
 bool g_anyOpen = false; // guarded by g_openMutex
+int g_retiredOpen = 0;  // retired handles not yet closed; guarded by g_openMutex
+std::condition_variable g_closed; // a handle closed (with g_openMutex)
 
 QString fromWide(const wchar_t *text, size_t maxChars)
 {
@@ -51,11 +57,14 @@ bool HidDevice::open(ushort vendorId, const QList<int> &productIds)
 {
     // Opening over an open handle would leak it and leave the process flag set for good.
     close();
+    m_retired.store(false, std::memory_order_relaxed);
     m_productId.store(0, std::memory_order_relaxed);
 
     for (int pass = 0; pass < kOpenPasses; ++pass) {
         {
-            std::lock_guard<std::mutex> lock(g_openMutex);
+            std::unique_lock<std::mutex> lock(g_openMutex);
+            // The handle of an amplifier that left is as good as closed.
+            g_closed.wait_for(lock, kRetiredCloseWait, [] { return g_retiredOpen == 0 || !g_anyOpen; });
             for (int id : productIds) {
                 if (g_anyOpen)
                     continue; // another device holds the handle: leave the bus alone
@@ -93,12 +102,41 @@ void HidDevice::close()
 void HidDevice::closeLocked()
 {
     std::lock_guard<std::mutex> handleLock(m_handleLock);
+    closeHandleLocked();
+}
+
+void HidDevice::closeHandleLocked()
+{
     if (!m_handle)
         return;
+    if (m_retired.load(std::memory_order_relaxed))
+        --g_retiredOpen;
     m_open.store(false, std::memory_order_release);
     hid_close(m_handle);
     m_handle = nullptr;
     g_anyOpen = false;
+    g_closed.notify_all();
+}
+
+void HidDevice::retire()
+{
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    if (!isOpen())
+        return;
+    std::unique_lock<std::mutex> handleLock(m_handleLock, std::try_to_lock);
+    if (handleLock.owns_lock()) {
+        closeHandleLocked();
+        return;
+    }
+    // A read or write is inside hidapi (a write may stall long): it closes the handle on return.
+    if (!m_retired.exchange(true))
+        ++g_retiredOpen;
+}
+
+void HidDevice::closeIfRetired()
+{
+    if (m_retired.load(std::memory_order_relaxed))
+        close();
 }
 
 bool HidDevice::reopen()
@@ -106,6 +144,7 @@ bool HidDevice::reopen()
     // Held across the pauses, so no other device can slip in between the close and the open.
     std::lock_guard<std::mutex> lock(g_openMutex);
     closeLocked();
+    m_retired.store(false, std::memory_order_relaxed);
     const int id = productId();
     if (id <= 0 || id > 0xFFFF)
         return false; // never opened: a product id of 0 would open any device of the vendor
@@ -181,12 +220,16 @@ QString HidDevice::errorString() const
 
 int HidDevice::write(const UCharBuffer &report)
 {
-    std::lock_guard<std::mutex> handleLock(m_handleLock);
-    if (!m_handle)
-        return -1;
-    const int result = hid_write(m_handle, report.constData(), size_t(report.size()));
-    if (result < 0)
-        qDebug() << "int HidDevice::write(const UCharBuffer&)" << __LINE__ << Qt::hex << productId() << lastError();
+    int result = -1;
+    {
+        std::lock_guard<std::mutex> handleLock(m_handleLock);
+        if (!m_handle)
+            return -1;
+        result = hid_write(m_handle, report.constData(), size_t(report.size()));
+        if (result < 0)
+            qDebug() << "int HidDevice::write(const UCharBuffer&)" << __LINE__ << Qt::hex << productId() << lastError();
+    }
+    closeIfRetired();
     return result;
 }
 
@@ -194,20 +237,30 @@ int HidDevice::read(unsigned char *buffer, int length)
 {
     if (!buffer || length <= 0)
         return -1;
-    std::lock_guard<std::mutex> handleLock(m_handleLock);
-    if (!m_handle)
-        return -1;
-    return hid_read(m_handle, buffer, size_t(length));
+    int result = -1;
+    {
+        std::lock_guard<std::mutex> handleLock(m_handleLock);
+        if (!m_handle)
+            return -1;
+        result = hid_read(m_handle, buffer, size_t(length));
+    }
+    closeIfRetired();
+    return result;
 }
 
 int HidDevice::readTimeout(unsigned char *buffer, int length)
 {
     if (!buffer || length <= 0)
         return -1;
-    std::lock_guard<std::mutex> handleLock(m_handleLock);
-    if (!m_handle)
-        return -1;
-    return hid_read_timeout(m_handle, buffer, size_t(length), kReadTimeoutMs);
+    int result = -1;
+    {
+        std::lock_guard<std::mutex> handleLock(m_handleLock);
+        if (!m_handle)
+            return -1;
+        result = hid_read_timeout(m_handle, buffer, size_t(length), kReadTimeoutMs);
+    }
+    closeIfRetired();
+    return result;
 }
 
 bool HidDevice::anyOpen()

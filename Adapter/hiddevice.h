@@ -28,6 +28,10 @@ public:
     // skipped without touching the bus while another HidDevice holds the open handle.
     [[nodiscard]] bool open(ushort vendorId, const QList<int> &productIds);
     void close();
+    // For an amplifier that has left: closes the handle now if no read or write is inside it,
+    // else as soon as that one returns, so the next open does not depend on when the I/O
+    // threads let go of their references. An open waits for such a handle to close.
+    void retire();
     // Closes and opens the same ids again (the product id is kept), up to three tries.
     [[nodiscard]] bool reopen();
 
@@ -54,11 +58,14 @@ private:
     enum class StringKind { Manufacturer, Product, Serial };
     QString hidString(StringKind kind) const;
     void closeLocked(); // the process-wide lock is held
+    void closeHandleLocked(); // both locks are held
+    void closeIfRetired();
     QString lastError() const; // the handle lock is held
 
     mutable std::mutex m_handleLock;
     hid_device *m_handle = nullptr;   // guarded by m_handleLock
     std::atomic<bool> m_open{false};  // m_handle is set; written under m_handleLock
+    std::atomic<bool> m_retired{false}; // close when the I/O inside the handle returns
     std::atomic<int> m_productId{0};
     ushort m_vendorId = 0;
 };

@@ -173,6 +173,59 @@ private slots:
         QCOMPARE(sim::Control::openHandles(), 1);
     }
 
+    // An amplifier that left: its handle may still be referenced by an I/O thread (preempted
+    // between taking its reference and reading) or have a write stalled in it. A re-plug right
+    // after must find the bus free as soon as no call is inside the old handle.
+    void retiredHandleFreesTheBus_data()
+    {
+        QTest::addColumn<bool>("stalledWrite");
+        QTest::newRow("a reference still held") << false;
+        QTest::newRow("a write stalled in it") << true;
+    }
+    void retiredHandleFreesTheBus()
+    {
+        QFETCH(bool, stalledWrite);
+        QSharedPointer<HidDevice> left = openDevice();
+        QVERIFY(left);
+        const QSharedPointer<HidDevice> ioReference = left;
+        QThread *writer = nullptr;
+        if (stalledWrite) {
+            sim::Control::holdWrites(true);
+            writer = QThread::create([ioReference] {
+                (void)ioReference->write(UCharBuffer(65, 0));
+            });
+            writer->start();
+            QVERIFY(sim::Control::waitHeldWrite(kWaitMs));
+        }
+        left->retire(); // returns at once, stalled write or not
+        left.reset();
+        QCOMPARE(HidDevice::anyOpen(), stalledWrite);
+
+        std::atomic<bool> released{false};
+        QThread *releaser = QThread::create([&released] {
+            QThread::msleep(100);
+            released = true;
+            sim::Control::holdWrites(false);
+        });
+        releaser->start();
+        HidDevice next;
+        QVERIFY(next.open(kVendor, {0x0103}));
+        if (stalledWrite)
+            QVERIFY(released); // the open waited for the stalled write to leave the handle
+        QCOMPARE(sim::Control::openHandles(), 1);
+        QVERIFY(!ioReference->isOpen());
+        unsigned char buffer[64] = {};
+        QCOMPARE(ioReference->readTimeout(buffer, 64), -1); // the old handle reaches nothing
+
+        for (QThread *t : {writer, releaser}) {
+            if (t) {
+                QVERIFY(t->wait(kWaitMs));
+                delete t;
+            }
+        }
+        next.close();
+    }
+
     void reopen_data()
     {
         QTest::addColumn<bool>("openedBefore");

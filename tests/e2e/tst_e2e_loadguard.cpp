@@ -74,9 +74,12 @@ void closeBoxes(AppDriver &app)
     }
 }
 
+enum class Boxes { CloseAfter, Keep };
+
 // A user's first clicks: CH1's mute button, CH1's volume box and a step up in it, quick preset
-// 1 (agreed to, should its question come).
-void clickAround(AppDriver &app)
+// 1 (agreed to, should its question come). Keep leaves a box that came during the clicks, such
+// as "Loading failed !" when the load gives up meanwhile on a slow machine.
+void clickAround(AppDriver &app, Boxes after = Boxes::CloseAfter)
 {
     closeBoxes(app);
     app.click(406, 160);
@@ -84,7 +87,8 @@ void clickAround(AppDriver &app)
     app.key("Up");
     app.click(72, 476);
     settle(app);
-    closeBoxes(app);
+    if (after == Boxes::CloseAfter)
+        closeBoxes(app);
 }
 
 bool controlled(AppDriver &app, const QString &line)
@@ -153,7 +157,7 @@ void TestE2eLoadGuard::clicksBeforeTheLoadChangeNothing()
         clickAround(app); // before the device information
         QVERIFY(controlled(app, QStringLiteral("release")));
         QVERIFY2(app.waitLine(AppDriver::host(kGetAllParam), 1, from) >= 0, qPrintable(app.log()));
-        clickAround(app); // before the record read
+        clickAround(app, Boxes::Keep); // before the record read
         // Three requests unanswered: the load gives up and says so.
         QVERIFY2(app.waitLine(AppDriver::host(kGetAllParam), 3, from) >= 0, qPrintable(app.log()));
         QVERIFY2(app.waitForOtherWindow(60000), "no \"Loading failed !\"");
