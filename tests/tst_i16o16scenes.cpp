@@ -80,16 +80,6 @@ class TstI16O16Scenes : public QObject
         QVERIFY(dev);
     }
 
-    // The upgrade's clock, for the span of the returned object. A loader restarting leaves its ready
-    // polls unanswered, so the polls' request time-outs are shortened to the lowest floor (200 ms)
-    // and the upgrade's watchdog, 0.05 of its time (750 ms), outlasts one of them; a whole upgrade
-    // still takes about a second.
-    [[nodiscard]] static TestEnv::ShortRequestTimeouts upgradeClock()
-    {
-        TimeScale::setFactor(0.05);
-        return TestEnv::ShortRequestTimeouts();
-    }
-
     QString writeFile(const QString &name, const QByteArray &content)
     {
         const QString path = files.filePath(name);
@@ -470,7 +460,7 @@ private slots:
     {
         QFETCH(int, size);
         openLoaded();
-        const auto upgradeTimeouts = upgradeClock();
+        const TestEnv::UpgradeClock upgradeClock;
         const QByteArray image = pattern(size, 0x21);
         const QString path = writeFile("Halvo-12_APP_V2.2.90.bin", image);
         MessageLog log;
@@ -525,7 +515,7 @@ private slots:
     void upgradeThroughReenumeration()
     {
         openLoaded();
-        const auto upgradeTimeouts = upgradeClock();
+        const TestEnv::UpgradeClock upgradeClock;
         sim::Control::setReenumeration(true, true);
         const QByteArray image = pattern(4 * 40, 0x33);
         const QString path = writeFile("Halvo-12_APP_V2.2.95.bin", image);
@@ -550,7 +540,7 @@ private slots:
     void upgradeChecksumMismatch()
     {
         openSynced();
-        const auto upgradeTimeouts = upgradeClock();
+        const TestEnv::UpgradeClock upgradeClock;
         sim::Control::setReenumeration(false, false);
         const QByteArray image = pattern(64, 0x44);
         const QString path = writeFile("Halvo-12_APP_V7.2.1.bin", image);
@@ -569,7 +559,7 @@ private slots:
     void upgradeLoaderNeverReady()
     {
         openSynced();
-        const auto upgradeTimeouts = upgradeClock();
+        const TestEnv::UpgradeClock upgradeClock;
         const QString path = writeFile("Halvo-12_APP_V2.2.91.bin", pattern(40, 1));
         sim::Control::setLoaderReadyAfter(-1);
         ModalDialog dialogs;
@@ -586,7 +576,7 @@ private slots:
     // reaches the amplifier before the reset, rather than being dropped with the other requests.
     void upgradeKeepsEditOnWire()
     {
-        const auto upgradeTimeouts = upgradeClock();
+        const TestEnv::UpgradeClock upgradeClock;
         // The upgrade itself, without the file and question dialogs before it, so it starts while
         // the edit is still on the wire.
         struct Runner : I16O16Param {
@@ -648,7 +638,7 @@ private slots:
         QFETCH(quint32, during);
         QFETCH(bool, finishSent);
         openSynced();
-        const auto upgradeTimeouts = upgradeClock();
+        const TestEnv::UpgradeClock upgradeClock;
         const QString path = writeFile("Halvo-12_APP_V2.2.92.bin", pattern(96, 5));
         QPointer<I16O16Param> target(dev.get());
         sim::Control::setHandler(during, [target, during](const sim::Bytes &pkt) {
@@ -668,7 +658,7 @@ private slots:
     void upgradeResetRefused()
     {
         openSynced();
-        const auto upgradeTimeouts = upgradeClock();
+        const TestEnv::UpgradeClock upgradeClock;
         const QString path = writeFile("Halvo-12_APP_V2.2.93.bin", pattern(40, 2));
         sim::Control::addFault({sim::FaultKind::IgnoreRequest, CmdCode_AMP_Reset, 1, -1});
         ModalDialog dialogs;
@@ -713,7 +703,7 @@ private slots:
     {
         ConfigManger::instance()->setDiagnosticMode(true);
         openSynced();
-        const auto upgradeTimeouts = upgradeClock();
+        const TestEnv::UpgradeClock upgradeClock;
         const QString path = writeFile("Halvo-12_APP_V2.3.0.bin", pattern(32, 7));
         {
             ModalDialog dialogs;
@@ -732,7 +722,7 @@ private slots:
     void remoteUpgrade()
     {
         openSynced();
-        const auto upgradeTimeouts = upgradeClock();
+        const TestEnv::UpgradeClock upgradeClock;
         const QByteArray image = pattern(4 * 21 + 2, 0x61);
         const QString path = writeFile("RemoteCtl.bin", image);
         ModalDialog dialogs;
@@ -759,7 +749,7 @@ private slots:
     void remoteUpgradeMismatch()
     {
         openSynced();
-        const auto upgradeTimeouts = upgradeClock();
+        const TestEnv::UpgradeClock upgradeClock;
         const QByteArray image = pattern(32, 0x71);
         const QString path = writeFile("Remote3.bin", image);
         sim::Control::addFault({sim::FaultKind::BadImageSum, CmdCode_AMP_RemoteGetCrc, 1, 1, 0, 1});

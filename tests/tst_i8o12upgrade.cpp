@@ -46,16 +46,6 @@ quint32 wordSum(const QByteArray &image)
     return sum;
 }
 
-// The upgrade's clock, for the span of the returned object. A loader restarting leaves its ready
-// polls unanswered, so the polls' request time-outs are shortened to the lowest floor (200 ms)
-// and the upgrade's watchdog, 0.05 of its time (750 ms), outlasts one of them; a whole upgrade
-// still takes about a second.
-[[nodiscard]] TestEnv::ShortRequestTimeouts upgradeClock()
-{
-    TimeScale::setFactor(0.05);
-    return TestEnv::ShortRequestTimeouts();
-}
-
 // Firmware version bytes 4..6 of the device information: patch, minor, major.
 void setFirmware(quint32 version) { sim::Control::setDevInfoU32(sim::devinfo::Firmware, version); }
 
@@ -337,7 +327,7 @@ private slots:
         QFETCH(int, size);
         QFETCH(bool, resetAfter);
         openAt(0x020250u, "A/B");
-        const auto upgradeTimeouts = upgradeClock();
+        const TestEnv::UpgradeClock upgradeClock;
         sim::Control::setReenumeration(false, false);
         const QByteArray image = pattern(size, 0x21);
         const QString path = writeFile(name, image);
@@ -391,7 +381,7 @@ private slots:
         QFETCH(bool, resetAfter);
         QFETCH(QString, message);
         openAt(0x020250u);
-        const auto upgradeTimeouts = upgradeClock();
+        const TestEnv::UpgradeClock upgradeClock;
         sim::Control::setReenumeration(false, false);
         const QByteArray image = pattern(64, 0x44);
         const QString path = writeFile("image.bin", image);
@@ -454,7 +444,7 @@ private slots:
         QFETCH(bool, resetAfter);
         present(0x0101);
         dev = openLoaded();
-        const auto upgradeTimeouts = upgradeClock();
+        const TestEnv::UpgradeClock upgradeClock;
         QVERIFY(dev);
         sim::Control::setReenumeration(intoLoader, backToApplication);
         const QString path = writeFile("image.bin", pattern(4 * 40, 0x33));
@@ -542,7 +532,7 @@ private slots:
     void offerDuringLoad()
     {
         QFETCH(bool, accept);
-        const auto upgradeTimeouts = upgradeClock();
+        const TestEnv::UpgradeClock upgradeClock;
         const QByteArray image = pattern(4 * 50, 0x71);
         QVERIFY(registerBuiltInImage(image));
         present(0x0102);
@@ -654,7 +644,7 @@ private slots:
     void remoteUpgrade()
     {
         openAt(kImageVersion);
-        const auto upgradeTimeouts = upgradeClock();
+        const TestEnv::UpgradeClock upgradeClock;
         const QByteArray image = pattern(4 * 21 + 2, 0x61);
         const QString path = writeFile("RemoteCtl.bin", image);
         MessageRecorder messages;

@@ -871,10 +871,7 @@ private slots:
 
     void firmwareUpgrade()
     {
-        // A restarting loader leaves its ready polls unanswered: their time-outs are shortened so
-        // the watchdog, scaled to 750 ms, outlasts one.
-        TimeScale::setFactor(0.05);
-        const TestEnv::ShortRequestTimeouts shortTimeouts;
+        const TestEnv::UpgradeClock upgradeClock;
         const QByteArray image = wire::pattern(4 * 37, 0x21);
         const QString path = writeFile("Halvo-12_APP_V2.2.90.bin", image);
         MessageLog log;
@@ -882,7 +879,7 @@ private slots:
         dialogs.acceptFile(path, "Select a upgrade file").clickButton("OK", "Device will reboot");
         settingsEntry("Firmware Upgrade")->trigger();
         QCOMPARE(dialogs.answeredCount(), 2);
-        QVERIFY(log.texts.contains("Upgrade success!"));
+        QVERIFY2(log.texts.contains("Upgrade success!"), qPrintable(log.texts.join(" | ")));
         QVERIFY(wire::firstIndexOf(sim::code::AmpReset) >= 0);
         QVERIFY(wire::firstIndexOf(sim::code::AmpReset) < wire::firstIndexOf(sim::code::SendApp));
         QVERIFY(wire::firstIndexOf(sim::code::SendApp) < wire::firstIndexOf(sim::code::UpgradeEnd));

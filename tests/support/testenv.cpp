@@ -80,4 +80,19 @@ ShortRequestTimeouts::~ShortRequestTimeouts()
     TimeScale::setRequestTimeoutFloor(m_saved);
 }
 
+namespace {
+constexpr double kUpgradeTimeScale = 0.2;
+}
+
+UpgradeClock::UpgradeClock()
+    : m_savedFactor(TimeScale::factor())
+{
+    TimeScale::setFactor(kUpgradeTimeScale);
+}
+
+UpgradeClock::~UpgradeClock()
+{
+    TimeScale::setFactor(m_savedFactor);
+}
+
 } // namespace TestEnv

@@ -25,4 +25,21 @@ public:
 private:
     int m_saved;
 };
+
+// A firmware upgrade's clock for its lifetime: a time scale at which the upgrade's watchdog (15 s
+// in the program) lasts 3 s, far beyond a lost ready poll of the restarting loader (three 200 ms
+// time-outs) and what a busy machine adds, while its pauses stay short; and the short request
+// time-outs that the loader's restart needs.
+class UpgradeClock
+{
+public:
+    UpgradeClock();
+    ~UpgradeClock();
+    UpgradeClock(const UpgradeClock &) = delete;
+    UpgradeClock &operator=(const UpgradeClock &) = delete;
+
+private:
+    double m_savedFactor;
+    ShortRequestTimeouts m_timeouts;
+};
 }
