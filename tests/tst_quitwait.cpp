@@ -90,8 +90,7 @@ QString writeUpgradeImage(const QTemporaryDir &files)
 int quitDuringLoaderPoll(QApplication &app)
 {
     fam::setUpProcess();
-    TimeScale::setFactor(0.05);
-    const TestEnv::ShortRequestTimeouts shortTimeouts; // the loader never answers
+    const TestEnv::UpgradeClock upgradeClock; // the loader never answers
     std::unique_ptr<I16O16Param> dev = fam::openUnloaded();
     if (!dev)
         return report(false, QStringLiteral("no device"));
@@ -134,7 +133,6 @@ int quitDuringLoaderPoll(QApplication &app)
 int quitDuringPollPause(QApplication &app, bool byCloseButton)
 {
     fam::setUpProcess();
-    TimeScale::setFactor(0.05);
     QEventWaiter::watchLastWindowClosed();
     std::unique_ptr<I16O16Param> dev = fam::openUnloaded();
     if (!dev)
@@ -143,7 +141,7 @@ int quitDuringPollPause(QApplication &app, bool byCloseButton)
     const QString path = writeUpgradeImage(files);
     if (path.isEmpty())
         return report(false, QStringLiteral("no image file"));
-    const TestEnv::ShortRequestTimeouts shortTimeouts; // the loader never answers
+    const TestEnv::UpgradeClock upgradeClock; // the loader never answers
     sim::Control::setHandler(CmdCode_AMP_GetReady, [](const sim::Bytes &) { return std::vector<sim::Bytes>(); });
 
     WndTitleBar bar;
