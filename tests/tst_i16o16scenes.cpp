@@ -466,6 +466,8 @@ private slots:
         MessageLog log;
         ModalDialog dialogs;
         dialogs.acceptFile(path, "Select a upgrade file").clickButton("OK", "Device will reboot");
+        // From before the upgrade: the reload after it may end before the upgrade call returns.
+        QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded);
         QVERIFY(dev->firmwareUpgrde());
         QCOMPARE(dialogs.answeredCount(), 2);
         QVERIFY(log.texts.contains(QStringLiteral("Upgrade success!")));
@@ -505,7 +507,6 @@ private slots:
 
         // The amplifier restarts into its new firmware; once the upgrade is over it is opened
         // and loaded again like any arrival.
-        QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded);
         QVERIFY(waitUntil([&] { return sim::Control::upgrade().reboots == 1 && loaded.count() == 1; }));
         QVERIFY(dev->isOpen());
     }
@@ -521,6 +522,7 @@ private slots:
         const QString path = writeFile("Halvo-12_APP_V2.2.95.bin", image);
         ModalDialog dialogs;
         dialogs.acceptFile(path, "Select a upgrade file").clickButton("OK", "Device will reboot");
+        QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded); // the one load comes after it
         QVERIFY(dev->firmwareUpgrde());
         const sim::UpgradeStatus status = sim::Control::upgrade();
         QVERIFY(status.finishGood);
@@ -532,7 +534,6 @@ private slots:
             QVERIFY(all[size_t(i)].cmd() != CmdCode_AMP_GetDevInfo);
             QVERIFY(all[size_t(i)].cmd() != CmdCode_DSP_GetAllParam);
         }
-        QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded);
         QVERIFY(waitUntil([&] { return sim::Control::upgrade().reboots == 2 && loaded.count() == 1; }));
     }
 
