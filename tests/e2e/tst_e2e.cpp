@@ -511,6 +511,9 @@ void TestE2e::sceneFileSavedAndLoaded()
     QVERIFY2(app.waitForWindow(), qPrintable(app.log()));
     QVERIFY(menuEntryFromEnd(app, kSaveFileX, 2)); // Load Preset From File
     QVERIFY2(answerFileDialog(app, first), qPrintable(failureShot(app)));
+    // The import always says how it went, on a busy machine well after the dialog has gone: a
+    // quiet spell before it is no sign that it is over.
+    QVERIFY2(app.waitForOtherWindow(90000), qPrintable(failureShot(app)));
     QVERIFY(settleMessages(app));
 
     QVERIFY(menuEntryFromEnd(app, kSaveFileX, 1)); // Save Preset To File
