@@ -55,13 +55,21 @@ int quitDuringSyncCommand(QApplication &app)
 
     int packetsAtQuit = -1;
     int saved = -1;
-    QTimer::singleShot(30, dev.get(), [&] {
+    // The command goes once the first edit is on the wire, however long a busy machine takes to
+    // send it; its slow reply keeps the command waiting well past the quit 30 ms later.
+    QTimer firstOnWire;
+    firstOnWire.setInterval(5);
+    QObject::connect(&firstOnWire, &QTimer::timeout, dev.get(), [&] {
+        if (hostPackets() < 1)
+            return;
+        firstOnWire.stop();
         QTimer::singleShot(30, dev.get(), [&] {
             packetsAtQuit = hostPackets();
             QCoreApplication::quit();
         });
         saved = dev->saveParams() ? 1 : 0;
     });
+    firstOnWire.start();
     app.exec();
 
     // The I/O threads are joined at aboutToQuit: whatever the amplifier got, it has by now.
