@@ -1,14 +1,14 @@
 #pragma once
 
 // Shared by the 16-in/16-out family tests: a device object over the simulated amplifier, the
-// watcher wired to the amplifier's plug and unplug, payloads written from the protocol, and a
-// recorder of the texts the shared message box shows.
+// watcher wired to the amplifier's plug and unplug, and payloads written from the protocol.
 
 #include "configmanger.h"
 #include "deviceconfig.h"
 #include "devmanager.h"
 #include "dialog.h"
 #include "hidwatcher.h"
+#include "messagelog.h"
 #include "i16o16param.h"
 #include "modaldialog.h"
 #include "msgbox.h"
@@ -99,28 +99,6 @@ inline void closeAnyMessage()
         MsgBox::showMessage(QString(), QString(), true); // a progress text refuses to close
     MsgBox::closeMessage();
 }
-
-// Texts of the shared message box as they change, sampled every millisecond.
-class MessageLog : public QObject
-{
-public:
-    MessageLog()
-    {
-        connect(&timer, &QTimer::timeout, this, [this] { sample(); });
-        timer.start(1);
-    }
-    void sample()
-    {
-        Dialog *box = MsgBox::messageDialog();
-        const QString text = box ? ModalDialog::textOf(box) : QString();
-        if (!text.isEmpty() && (texts.isEmpty() || texts.last() != text))
-            texts << text;
-    }
-    QStringList texts;
-
-private:
-    QTimer timer;
-};
 
 // The steps both families' fixtures share, for a device object of family `family` (0 the
 // 8-in/12-out family, 1 the 16-in/16-out family) on an amplifier already on the bus.

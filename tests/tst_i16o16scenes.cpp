@@ -468,7 +468,7 @@ private slots:
         dialogs.acceptFile(path, "Select a upgrade file").clickButton("OK", "Device will reboot");
         // From before the upgrade: the reload after it may end before the upgrade call returns.
         QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded);
-        QVERIFY(dev->firmwareUpgrde());
+        QVERIFY2(dev->firmwareUpgrde(), qPrintable(log.texts.join(QLatin1String(" | "))));
         QCOMPARE(dialogs.answeredCount(), 2);
         QVERIFY(log.texts.contains(QStringLiteral("Upgrade success!")));
         QVERIFY(log.texts.contains(QStringLiteral("Sending app ... 100%")));
@@ -520,10 +520,11 @@ private slots:
         sim::Control::setReenumeration(true, true);
         const QByteArray image = pattern(4 * 40, 0x33);
         const QString path = writeFile("Halvo-12_APP_V2.2.95.bin", image);
+        MessageLog log;
         ModalDialog dialogs;
         dialogs.acceptFile(path, "Select a upgrade file").clickButton("OK", "Device will reboot");
         QSignalSpy loaded(dev.get(), &DSPDevice::dspParamLoaded); // the one load comes after it
-        QVERIFY(dev->firmwareUpgrde());
+        QVERIFY2(dev->firmwareUpgrde(), qPrintable(log.texts.join(QLatin1String(" | "))));
         const sim::UpgradeStatus status = sim::Control::upgrade();
         QVERIFY(status.finishGood);
         QVERIFY(status.reboots >= 1);

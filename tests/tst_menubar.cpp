@@ -14,6 +14,7 @@
 #include "mainpanel.h"
 #include "mainwindow.h"
 #include "menubarpanel.h"
+#include "messagelog.h"
 #include "modaldialog.h"
 #include "msgbox.h"
 #include "routerpanel.h"
@@ -49,33 +50,6 @@ constexpr int kFileBytes = 24 + kRecordBytes;
 
 // A family inside a long flow counts as not quiet.
 bool wireQuiet() { return wirewait::quiet(true, kWaitMs); }
-
-// Every text the shared message box showed while it lives, in order.
-class MessageLog : public QObject
-{
-public:
-    MessageLog()
-    {
-        connect(&timer, &QTimer::timeout, this, [this] { sample(); });
-        timer.start(1);
-    }
-    void sample()
-    {
-        Dialog *box = MsgBox::messageDialog();
-        const QString text = box && box->isVisible() ? ModalDialog::textOf(box) : QString();
-        if (!text.isEmpty() && (texts.isEmpty() || texts.last() != text))
-            texts << text;
-    }
-    QString last()
-    {
-        sample();
-        return texts.isEmpty() ? QString() : texts.last();
-    }
-    QStringList texts;
-
-private:
-    QTimer timer;
-};
 
 QAction *findEntry(QMenu *menu, const QString &text)
 {
