@@ -351,9 +351,23 @@ void DataManager::doDspParamLoaded()
     QTimer::singleShot(TimeScale::scaled(kModelDelayMs), this, &DataManager::startLoadProductModel);
 }
 
+namespace {
+
+// The reads that follow a load belong to it: once a re-plug or a reload has overtaken it they
+// are left out (that load schedules its own), since the scene-name and model reads end every
+// pending request and would abandon the new amplifier's device information or record read,
+// leaving the window loading for good.
+DSPDevice *deviceStillLoaded()
+{
+    DSPDevice *dev = device();
+    return dev && dev->isRecordChecked() ? dev : nullptr;
+}
+
+} // namespace
+
 void DataManager::startLoadSubInfo()
 {
-    if (DSPDevice *dev = device())
+    if (DSPDevice *dev = deviceStillLoaded())
         dev->loadSubChnMix();
 }
 
@@ -365,13 +379,13 @@ void DataManager::startLoadDevInfo()
 
 void DataManager::startLoadProductModel()
 {
-    if (DSPDevice *dev = device())
+    if (DSPDevice *dev = deviceStillLoaded())
         dev->loadProuctModel();
 }
 
 void DataManager::startLoadSceneNames()
 {
-    if (DSPDevice *dev = device())
+    if (DSPDevice *dev = deviceStillLoaded())
         dev->loadSceneNames();
 }
 

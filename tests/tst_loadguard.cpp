@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 
 #include <algorithm>
@@ -290,6 +291,44 @@ private slots:
         QVERIFY(queueDrained(dev()));
         QVERIFY(settingWrites().contains(QString::number(sim::code::SetChnParam, 16)));
         QVERIFY(sim::Control::record() != other);
+    }
+
+    // A re-plug the moment a load ends: the reads that load scheduled come due while the new
+    // amplifier's device information is on its way. They must not go, for the scene-name and
+    // model reads end every pending request: the device information would be abandoned and the
+    // window would show the load for good. The new load schedules its own.
+    void replugRightAfterALoad()
+    {
+        QVERIFY(loadedAndQuiet());
+        // Due just after the last of the load's reads (the model, 1500 ms after the load).
+        bool readsDue = false;
+        QTimer due;
+        due.setSingleShot(true);
+        due.setTimerType(Qt::PreciseTimer);
+        connect(&due, &QTimer::timeout, this, [&readsDue] { readsDue = true; });
+        const QMetaObject::Connection arm = connect(model, &DataManager::dspParamLoaded, &due,
+                                                    [&due] { due.start(TimeScale::scaled(1500) + 100); });
+        model->loadDspConfigs();
+        QVERIFY(wirewait::until([&due] { return due.isActive(); }));
+        disconnect(arm);
+
+        QVERIFY(replug([] {
+            sim::Fault f{sim::FaultKind::HoldReply};
+            f.cmd = sim::code::GetDevInfo;
+            f.nth = 1;
+            f.times = -1;
+            sim::Control::addFault(f);
+        }));
+        QVERIFY(wirewait::until([] { return !sim::Control::received(sim::code::GetDevInfo).empty(); }));
+        QVERIFY(wirewait::until([&readsDue] { return readsDue; }));
+        for (quint32 cmd : {sim::code::GetSubInfo, sim::code::GetSceneNames, sim::code::GetModel})
+            QVERIFY2(sim::Control::received(cmd).empty(), qPrintable(QString::number(cmd, 16)));
+
+        sim::Control::clearFaults();
+        sim::Control::releaseHeld();
+        QVERIFY(loadedAndQuiet());
+        QVERIFY(wirewait::until([] { return !sim::Control::received(sim::code::GetModel).empty(); }));
+        QCOMPARE(int(sim::Control::received(sim::code::GetDevInfo).size()), 1);
     }
 
     // The amplifier that comes back after a re-plug fails the compatibility test: nothing that
