@@ -36,6 +36,8 @@ constexpr int kMaxTransferBytes = 64 * 1024 * 1024;
 constexpr int kWatchdogMs = 200;         // I/O pacing: never scaled
 constexpr qint64 kThreadSilentMs = 4000;
 constexpr unsigned long kThreadJoinMs = 1000;
+// Real time, not scaled: a read lasts a millisecond; this only covers a reader thread held up.
+constexpr int kHandOffWaitMs = 1000;
 
 quint32 payloadWord(const UCharBuffer &packet, int word)
 {
@@ -184,6 +186,13 @@ void DataTransfer::setDevice(const QSharedPointer<HidDevice> &device)
         return;
     QCoreApplication::postEvent(m_writer, new HidChangeEvent(m_device));
     QCoreApplication::postEvent(m_reader, new HidChangeEvent(m_device));
+}
+
+void DataTransfer::takeInReadReplies()
+{
+    if (m_reader && !m_reader->waitHandOff(kHandOffWaitMs))
+        qDebug() << "void DataTransfer::takeInReadReplies()" << __LINE__ << "reader still busy";
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 uint DataTransfer::productId() const

@@ -78,6 +78,9 @@ public:
     // Ends the request `code` belongs to: a waiting caller gets false, any other is dropped.
     void removeRequest(CmdCode code);
     void clearRequests();
+    // Passes on every reply the I/O thread has already read (waiting briefly for one it is
+    // handing over), so that a device leaving right after it answered does not lose the answer.
+    void takeInReadReplies();
 
     // Hands the (possibly empty) shared handle to the writer and the reader.
     void setDevice(const QSharedPointer<HidDevice> &device);

@@ -116,8 +116,17 @@ void DataReader::startRead()
     m_timer->start();
 }
 
+bool DataReader::waitHandOff(int ms)
+{
+    if (!m_handOffLock.tryLock(ms))
+        return false;
+    m_handOffLock.unlock();
+    return true;
+}
+
 void DataReader::_onTimeout()
 {
+    QMutexLocker handOff(&m_handOffLock);
     const QSharedPointer<HidDevice> dev = device().toStrongRef();
     if (!dev)
         return;

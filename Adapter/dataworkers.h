@@ -48,6 +48,9 @@ public:
 
     // The product id of the current handle, 0 without one. Safe from any thread.
     uint productId() const;
+    // Waits, at most `ms` of real time, until no packet is between its read and its hand-off to
+    // the receivers; false when one still was. Safe from any thread.
+    bool waitHandOff(int ms);
 
 public slots:
     void startRead();
@@ -68,6 +71,8 @@ private:
     const bool m_readWithTimeout;
     QTimer *m_timer = nullptr;
     bool m_failing = false; // logs only the first error of a run
+    // Held by the I/O thread from each read until its packet has been passed on.
+    QMutex m_handOffLock;
     // The GUI thread reads the reference (productId) while the I/O thread may replace it.
     mutable QMutex m_deviceLock;
     QWeakPointer<HidDevice> m_device;

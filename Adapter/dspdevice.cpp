@@ -614,6 +614,9 @@ void DSPDevice::closeDevice()
 {
     qDebug() << "void DSPDevice::closeDevice()" << 756;
     if (m_handle) {
+        // An amplifier that restarts right after answering (an upgrade's finish) leaves before its
+        // answer has reached us: take in what was read, then end what is left.
+        m_transfer->takeInReadReplies();
         m_transfer->clearRequests();
         // The I/O threads drop their references when they get to it; the bus is free before.
         m_handle->retire();

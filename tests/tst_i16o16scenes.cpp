@@ -511,6 +511,26 @@ private slots:
         QVERIFY(dev->isOpen());
     }
 
+    // The amplifier restarts as soon as it has answered the finish; a reader thread held up
+    // between taking that answer and passing it on must not turn the upgrade into a failure.
+    void upgradeFinishAnsweredAsItLeaves()
+    {
+        openLoaded();
+        const TestEnv::UpgradeClock upgradeClock;
+        const QByteArray image = pattern(4 * 37, 0x44);
+        const QString path = writeFile("Halvo-12_APP_V2.2.91.bin", image);
+        MessageLog log;
+        ModalDialog dialogs;
+        dialogs.acceptFile(path, "Select a upgrade file").clickButton("OK", "Device will reboot");
+        sim::Fault slow{sim::FaultKind::SlowRead};
+        slow.cmd = CmdCode_AMP_UpgradeEnd;
+        slow.delayMs = 200;
+        sim::Control::addFault(slow);
+        QVERIFY2(dev->firmwareUpgrde(), qPrintable(log.texts.join(QLatin1String(" | "))));
+        QVERIFY(log.texts.contains(QStringLiteral("Upgrade success!")));
+        QVERIFY(sim::Control::upgrade().finishGood);
+    }
+
     // An amplifier that leaves the bus on its way into the loader is opened again silently while
     // the upgrade runs: nothing is loaded from it until the upgrade is over.
     void upgradeThroughReenumeration()

@@ -99,7 +99,8 @@ enum class FaultKind {
     UnplugMidTransfer, // the device is unplugged instead of answering
     IgnoreRequest,     // the packet is in the transcript, but the amplifier neither acts on it nor answers
     BadImageSum,       // the check reply of an upgrade carries its sum plus `value` (1 when 0)
-    HoldReply          // the reply waits until releaseHeld() (dropped if the device goes meanwhile)
+    HoldReply,         // the reply waits until releaseHeld() (dropped if the device goes meanwhile)
+    SlowRead           // the host's read that takes the reply returns `delayMs` later (a reader thread held up)
 };
 
 // A fault counts the host packets it applies to: StaleOffset and BadCount only chunked transfers,

@@ -86,6 +86,10 @@ FaultHits FaultTable::onPacket(uint32_t cmd, bool chunked, bool firstScenePart, 
         case FaultKind::HoldReply:
             hits.hold |= fires(e, cmd);
             break;
+        case FaultKind::SlowRead:
+            if (fires(e, cmd))
+                hits.slowReadMs += e.fault.delayMs;
+            break;
         case FaultKind::BadImageSum:
             if (imageCheck && fires(e, cmd))
                 hits.sumOffset += e.fault.value ? e.fault.value : 1;

@@ -21,6 +21,7 @@ struct FaultHits {
     bool hold = false;
     uint32_t sumOffset = 0; // added to the sum of an upgrade check reply
     int delayMs = 0;
+    int slowReadMs = 0;
 };
 
 class FaultTable

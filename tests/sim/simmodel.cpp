@@ -516,10 +516,10 @@ int Amplifier::write(hid_device *dev, const unsigned char *data, size_t length)
                                     [](Clock::time_point t, const Reply &q) { return t < q.due; });
         const Restart after = i + 1 == replies.size() ? restart : Restart::None;
         if (hits.hold) {
-            held_.push_back(HeldReply{dev, Reply{std::move(replies[i]), due, after}});
+            held_.push_back(HeldReply{dev, Reply{std::move(replies[i]), due, after, hits.slowReadMs}});
             continue;
         }
-        h->queue.insert(pos, Reply{std::move(replies[i]), due, after});
+        h->queue.insert(pos, Reply{std::move(replies[i]), due, after, hits.slowReadMs});
     }
     changed_.notify_all();
     return int(length);
@@ -555,6 +555,11 @@ int Amplifier::read(hid_device *dev, unsigned char *data, size_t length, int tim
             const size_t n = std::min(length, r.packet.size());
             if (data && n)
                 std::memcpy(data, r.packet.data(), n);
+            if (r.slowReadMs > 0) {
+                // Taken off the wire already: the amplifier may leave meanwhile.
+                lock.unlock();
+                std::this_thread::sleep_for(std::chrono::milliseconds(r.slowReadMs));
+            }
             return int(n);
         }
         if (!forever && now >= deadline)

@@ -61,6 +61,7 @@ private:
         Bytes packet;
         Clock::time_point due;
         Restart restart = Restart::None;
+        int slowReadMs = 0; // the read that takes it returns this much later
     };
     struct Handle {
         uint16_t productId = 0;
